@@ -1,0 +1,34 @@
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build test unit-asan demo bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build unit-asan
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report fails the run.
+unit-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
+	ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
+
+demo: build
+	./scripts/make-demo $(BUILD)/demo
+	cd $(BUILD)/demo && ../tvr
+
+bench: build
+	$(BUILD)/benchmarks
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+
+/// Whole-file reads and writes, directories and file status. Errors are the
+/// operating system's own (see `os_error`); callers add the context message,
+/// except for directory listing, whose two messages every caller shares.
+namespace tavrin_workflow::files {
+
+using std::filesystem::path;
+
+enum class FileType { regular, directory, symlink, other };
+
+/// The whole file as UTF-8 text; content that is not valid UTF-8 fails with
+/// "stream did not contain valid UTF-8".
+[[nodiscard]] Result<std::string> read_text(const path& file);
+
+/// Replaces the whole file. An existing file is replaced atomically (a
+/// temporary file in the same directory, flushed, given the target's
+/// permission bits, renamed over it; through a symbolic link the link's
+/// target is replaced), so a failed write leaves the old content intact.
+/// Where no temporary file can be made there, the file is written in place.
+[[nodiscard]] Result<> write_text(const path& file, std::string_view content);
+
+/// Creates `directory` with all missing parents (0777 before the umask);
+/// an existing directory is no failure.
+[[nodiscard]] Result<> create_directories(const path& directory);
+
+/// File type, following symbolic links.
+[[nodiscard]] Result<FileType> status(const path& file);
+/// File type of the entry itself, not following a symbolic link.
+[[nodiscard]] Result<FileType> symlink_status(const path& file);
+
+/// True when `status` succeeds.
+[[nodiscard]] bool exists(const path& file);
+[[nodiscard]] bool is_directory(const path& file);
+[[nodiscard]] bool is_regular_file(const path& file);
+
+struct DirEntry {
+    std::string name;               ///< the entry's name, raw bytes
+    std::optional<FileType> type;   ///< as the listing told it, not following links; none when unknown
+};
+
+/// The entries of `directory` in the order the operating system gives them,
+/// without "." and "..". Failures: "Failed to read {directory}" when it cannot
+/// be opened, "Failed to inspect {directory}" when an entry cannot be read.
+[[nodiscard]] Result<std::vector<DirEntry>> list_directory(const path& directory);
+
+/// The entry's type without following links: the listing's answer, or the
+/// file system's when the listing did not tell. Errors are the system's own.
+[[nodiscard]] Result<FileType> entry_type(const path& directory, const DirEntry& entry);
+
+}  // namespace tavrin_workflow::files

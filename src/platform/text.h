@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// UTF-8 and Unicode services (ICU for case mapping and White_Space,
+/// utf8proc for display widths). The rest of the code sees only these.
+namespace tavrin_workflow::text {
+
+/// One decoded character and the number of bytes it took.
+struct Decoded {
+    char32_t code_point;
+    std::size_t length;
+    bool valid;  ///< false: `length` bytes form one maximal invalid sequence
+};
+
+/// Decodes the character at the start of `bytes` (which must not be empty).
+[[nodiscard]] Decoded decode(std::string_view bytes);
+
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+
+/// `bytes` with each maximal invalid sequence replaced by one U+FFFD.
+[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
+
+/// A path as shown in messages: its bytes, each invalid sequence as U+FFFD.
+[[nodiscard]] std::string display_path(const std::filesystem::path& path);
+
+void append_utf8(std::string& out, char32_t code_point);
+
+/// The Unicode White_Space property.
+[[nodiscard]] bool is_white_space(char32_t code_point);
+
+/// `value` without White_Space characters at either end.
+[[nodiscard]] std::string_view trim_white_space(std::string_view value);
+
+/// Full Unicode case mappings of one character; one character may map to several.
+[[nodiscard]] std::string to_upper(char32_t code_point);
+[[nodiscard]] std::string to_lower(char32_t code_point);
+
+/// Terminal columns of `value` by the Unicode width tables: wide and
+/// fullwidth 2, combining and other zero-width characters 0; a character
+/// followed by a variation selector or a modifier counts as one glyph.
+[[nodiscard]] std::size_t display_width(std::string_view value);
+
+/// Columns of one character alone (0, 1 or 2).
+[[nodiscard]] std::size_t char_width(char32_t code_point);
+
+}  // namespace tavrin_workflow::text

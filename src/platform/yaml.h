@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/error.h"
+
+/// The generic YAML value tree, its reader (over libyaml's event parser) and
+/// its writer (over libyaml's emitter).
+namespace tavrin_workflow::yaml {
+
+struct Value;
+
+using Sequence = std::vector<Value>;
+/// Insertion-ordered; keys are values themselves.
+using Mapping = std::vector<std::pair<Value, Value>>;
+
+struct Null {
+    bool operator==(const Null&) const = default;
+};
+
+/// A value under a local tag such as "!custom"; core tags are applied by the
+/// reader and never appear here.
+struct Tagged {
+    std::string tag;
+    std::shared_ptr<const Value> value;
+
+    bool operator==(const Tagged& other) const;
+};
+
+/// Integers: non-negative ones are `std::uint64_t`, negative ones `std::int64_t`.
+struct Value {
+    std::variant<Null, bool, std::uint64_t, std::int64_t, double, std::string, Sequence, Mapping, Tagged> data;
+
+    bool operator==(const Value& other) const = default;
+};
+
+[[nodiscard]] Value tagged(std::string tag, Value inner);
+
+/// The value with every tag around it looked through.
+[[nodiscard]] const Value& untagged(const Value& value);
+
+/// Reads exactly one document. Empty or comment-only text reads as null.
+/// Rejects syntax errors, several documents, duplicate keys in any mapping,
+/// integers beyond both 64-bit ranges, nesting deeper than 128 levels and
+/// aliases that would expand past about 100,000 nodes. The error is the
+/// reader's own description; callers add their context message.
+[[nodiscard]] Result<Value> read(std::string_view text);
+
+/// Block style, no document marker, indentless sequences, "[]" and "{}" for
+/// empty collections, literal blocks for multi-line strings, no folding;
+/// strings that would read back as another type are single-quoted.
+/// The text ends with a line feed.
+[[nodiscard]] Result<std::string> write(const Value& value);
+
+}  // namespace tavrin_workflow::yaml
