@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/yaml.h"
+
+namespace tavrin_workflow::status {
+
+/// The status vocabulary, in display and cycle order.
+inline constexpr std::array<std::string_view, 3> STATUS_VALUES{"proposed", "open", "completed"};
+
+/// Succeeds for exactly one of `STATUS_VALUES` (case-sensitive).
+[[nodiscard]] Result<> validate_status(std::string_view value);
+
+/// Today's calendar date in UTC as YYYY-MM-DD.
+[[nodiscard]] std::string today_string();
+
+/// The parsed front matter of one tracked item and the Markdown after it.
+/// Made only by `read`, stored only by `write`; it does not remember its path.
+struct StatusFile {
+    std::string status;
+    std::string summary;
+    std::string updated;
+    std::string body;
+    std::optional<std::vector<std::uint64_t>> prs;
+    /// Every other key, ordered byte by byte, with its value as read (tags kept).
+    std::map<std::string, yaml::Value> extra;
+
+    [[nodiscard]] static Result<StatusFile> read(const std::filesystem::path& path);
+    [[nodiscard]] static Result<> write(const StatusFile& file, const std::filesystem::path& path);
+
+    [[nodiscard]] static Result<> set_status(StatusFile& file, std::string_view value);
+    static void set_summary(StatusFile& file, std::string_view value);
+    static void touch_updated(StatusFile& file);
+    [[nodiscard]] static const yaml::Value* extra_value(const StatusFile& file, std::string_view key);
+    static void set_extra_value(StatusFile& file, std::string_view key, yaml::Value value);
+
+    bool operator==(const StatusFile&) const = default;
+};
+
+}  // namespace tavrin_workflow::status
