@@ -28,6 +28,8 @@ struct Decoded {
 /// A path as shown in messages: its bytes, each invalid sequence as U+FFFD.
 [[nodiscard]] std::string display_path(const std::filesystem::path& path);
 
+/// Appends the UTF-8 form of `code_point`; a surrogate or a value beyond
+/// U+10FFFF is appended as U+FFFD.
 void append_utf8(std::string& out, char32_t code_point);
 
 /// The Unicode White_Space property.
@@ -40,12 +42,14 @@ void append_utf8(std::string& out, char32_t code_point);
 [[nodiscard]] std::string to_upper(char32_t code_point);
 [[nodiscard]] std::string to_lower(char32_t code_point);
 
-/// Terminal columns of `value` by the Unicode width tables: wide and
-/// fullwidth 2, combining and other zero-width characters 0; a character
-/// followed by a variation selector or a modifier counts as one glyph.
+/// Terminal columns of `value` by the Unicode width tables, one grapheme
+/// cluster at a time: wide and fullwidth 2, combining and other zero-width
+/// characters 0; an emoji sequence (variation selector, modifier, joiner,
+/// flag) counts as one glyph. A control character counts 1, as does CR LF;
+/// an invalid byte sequence counts as U+FFFD.
 [[nodiscard]] std::size_t display_width(std::string_view value);
 
-/// Columns of one character alone (0, 1 or 2).
+/// Columns of one character alone (0, 1 or 2); control characters 0.
 [[nodiscard]] std::size_t char_width(char32_t code_point);
 
 }  // namespace tavrin_workflow::text
