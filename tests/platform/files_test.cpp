@@ -1,0 +1,234 @@
+#include "platform/files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace tavrin_workflow::files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::slurp;
+using testing::TempDir;
+
+/// Sets the process umask for one test and restores it afterwards.
+struct ScopedUmask {
+    mode_t previous;
+    explicit ScopedUmask(mode_t mask) : previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous); }
+};
+
+mode_t permission_bits(const path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+TEST(FilesRead, ReturnsTheBytesOfValidUtf8) {
+    TempDir dir;
+    for (const std::string content : {"", "line one\r\nline two\n", "caf\xC3\xA9 \xF0\x9F\x98\x80"}) {
+        const auto file = dir.write("file.md", content);
+        EXPECT_EQ(files::read_text(file), content);
+    }
+}
+
+TEST(FilesRead, FailsWithTheSystemErrorOrInvalidUtf8) {
+    TempDir dir;
+    EXPECT_EQ(files::read_text(dir / "missing.md").error(), os_error(ENOENT));
+    EXPECT_EQ(files::read_text(dir / "missing.md").error().message, "No such file or directory (os error 2)");
+    EXPECT_EQ(files::read_text(dir.mkdir("folder")).error(), os_error(EISDIR));
+
+    const auto invalid = dir.write("invalid.md", "ok\n\xFF\n");
+    const auto result = files::read_text(invalid);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "stream did not contain valid UTF-8");
+}
+
+TEST(FilesWrite, CreatesANewFileWithTheUmaskAppliedTo0666) {
+    TempDir dir;
+    ScopedUmask mask(027);
+    const auto file = dir / "new.md";
+    ASSERT_TRUE(files::write_text(file, "hello\n"));
+    EXPECT_EQ(slurp(file), "hello\n");
+    EXPECT_EQ(permission_bits(file), 0640u);
+}
+
+TEST(FilesWrite, TruncatesAndKeepsPermissionBits) {
+    TempDir dir;
+    const auto file = dir.write("old.md", "a much longer old content\n");
+    fs::permissions(file, fs::perms(0600));
+    ASSERT_TRUE(files::write_text(file, "short\n"));
+    EXPECT_EQ(slurp(file), "short\n");
+    EXPECT_EQ(permission_bits(file), 0600u);
+
+    ASSERT_TRUE(files::write_text(file, ""));
+    EXPECT_EQ(slurp(file), "");
+}
+
+TEST(FilesWrite, WritesThroughASymbolicLink) {
+    TempDir dir;
+    const auto target = dir.write("target.md", "old\n");
+    const auto link = dir / "link.md";
+    fs::create_symlink("target.md", link);
+
+    ASSERT_TRUE(files::write_text(link, "new\n"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(target), "new\n");
+}
+
+TEST(FilesWrite, WritesAWritableFileInAReadOnlyDirectory) {
+    if (running_as_root()) GTEST_SKIP() << "permissions do not bind root";
+    TempDir dir;
+    const auto locked = dir.mkdir("locked");
+    const auto file = dir.write("locked/file.md", "old\n");
+    fs::permissions(locked, fs::perms(0555));
+
+    const auto result = files::write_text(file, "new\n");
+    fs::permissions(locked, fs::perms(0755));
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(slurp(file), "new\n");
+    EXPECT_EQ(fs::directory_iterator(locked)->path().filename(), "file.md");
+}
+
+TEST(FilesWrite, FailsWithTheSystemErrorAndCreatesNothing) {
+    TempDir dir;
+    const auto not_a_directory = dir.write("plain.md", "keep\n");
+
+    EXPECT_EQ(files::write_text(dir / "missing" / "file.md", "x").error(), os_error(ENOENT));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_EQ(files::write_text(not_a_directory / "file.md", "x").error(), os_error(ENOTDIR));
+    EXPECT_EQ(slurp(not_a_directory), "keep\n");
+    EXPECT_EQ(files::write_text(dir.mkdir("folder"), "x").error(), os_error(EISDIR));
+}
+
+TEST(FilesWrite, FailsOnAReadOnlyFile) {
+    if (running_as_root()) GTEST_SKIP() << "permissions do not bind root";
+    TempDir dir;
+    const auto file = dir.write("read-only.md", "keep\n");
+    fs::permissions(file, fs::perms(0444));
+    EXPECT_EQ(files::write_text(file, "x").error(), os_error(EACCES));
+    EXPECT_EQ(slurp(file), "keep\n");
+}
+
+TEST(FilesCreateDirectories, CreatesMissingParentsAndAcceptsAnExistingDirectory) {
+    TempDir dir;
+    ScopedUmask mask(022);
+    const auto nested = dir / "a" / "b" / "c";
+    ASSERT_TRUE(files::create_directories(nested));
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_EQ(permission_bits(dir / "a"), 0755u);
+    EXPECT_EQ(permission_bits(nested), 0755u);
+    EXPECT_TRUE(files::create_directories(nested));
+}
+
+TEST(FilesCreateDirectories, FailsWhereANonDirectoryIsInTheWay) {
+    TempDir dir;
+    const auto file = dir.write("file", "x");
+    EXPECT_FALSE(files::create_directories(file));
+    EXPECT_EQ(files::create_directories(file / "sub").error(), os_error(ENOTDIR));
+}
+
+TEST(FilesStatus, TellsTypesWithAndWithoutFollowingLinks) {
+    TempDir dir;
+    const auto file = dir.write("file.md", "x");
+    const auto folder = dir.mkdir("folder");
+    fs::create_directory_symlink("folder", dir / "to-folder");
+    fs::create_symlink("nowhere", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    EXPECT_EQ(files::status(file), FileType::regular);
+    EXPECT_EQ(files::status(folder), FileType::directory);
+    EXPECT_EQ(files::status(dir / "to-folder"), FileType::directory);
+    EXPECT_EQ(files::symlink_status(dir / "to-folder"), FileType::symlink);
+    EXPECT_EQ(files::status(dir / "fifo"), FileType::other);
+    EXPECT_EQ(files::status(dir / "dangling").error(), os_error(ENOENT));
+    EXPECT_EQ(files::symlink_status(dir / "dangling"), FileType::symlink);
+    EXPECT_EQ(files::symlink_status(dir / "missing").error(), os_error(ENOENT));
+
+    EXPECT_TRUE(files::exists(dir / "to-folder"));
+    EXPECT_FALSE(files::exists(dir / "dangling"));
+    EXPECT_TRUE(files::is_directory(dir / "to-folder"));
+    EXPECT_FALSE(files::is_directory(file));
+    EXPECT_TRUE(files::is_regular_file(file));
+    EXPECT_FALSE(files::is_regular_file(dir / "fifo"));
+    EXPECT_FALSE(files::is_regular_file(dir / "missing"));
+}
+
+TEST(FilesList, ListsEveryEntryButDotAndDotDot) {
+    TempDir dir;
+    dir.write("list/a.md", "x");
+    dir.write("list/.hidden", "x");
+    dir.mkdir("list/sub");
+    fs::create_symlink("sub", dir / "list" / "link");
+    const std::string odd_name = "bad\xFFname";
+    dir.write(fs::path("list") / odd_name, "x");
+
+    auto entries = files::list_directory(dir / "list");
+    ASSERT_TRUE(entries) << entries.error().message;
+    std::sort(entries->begin(), entries->end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+
+    std::vector<std::pair<std::string, FileType>> found;
+    for (const auto& entry : *entries) {
+        const auto type = files::entry_type(dir / "list", entry);
+        ASSERT_TRUE(type) << entry.name;
+        // Where the listing tells the type, it is the entry's own, not the link's target's.
+        if (entry.type) {
+            EXPECT_EQ(*entry.type, *type) << entry.name;
+        }
+        found.emplace_back(entry.name, *type);
+    }
+    const std::vector<std::pair<std::string, FileType>> expected = {
+        {".hidden", FileType::regular}, {"a.md", FileType::regular}, {odd_name, FileType::regular},
+        {"link", FileType::symlink},    {"sub", FileType::directory},
+    };
+    EXPECT_EQ(found, expected);
+
+    auto empty = files::list_directory(dir.mkdir("empty"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(FilesList, FailsToReadADirectoryThatCannotBeOpened) {
+    TempDir dir;
+    const auto missing = dir / "missing";
+    EXPECT_EQ(files::list_directory(missing).error(), with_cause("Failed to read " + missing.string(), os_error(ENOENT)));
+
+    const auto file = dir.write("file.md", "x");
+    EXPECT_EQ(files::list_directory(file).error(), with_cause("Failed to read " + file.string(), os_error(ENOTDIR)));
+
+    EXPECT_EQ(files::list_directory(dir / "bad\xFF").error().message, "Failed to read " + dir.path().string() + "/bad\uFFFD");
+}
+
+TEST(FilesList, FailsToReadAnUnreadableDirectory) {
+    if (running_as_root()) GTEST_SKIP() << "permissions do not bind root";
+    TempDir dir;
+    const auto locked = dir.mkdir("locked");
+    fs::permissions(locked, fs::perms::none);
+    const auto result = files::list_directory(locked);
+    fs::permissions(locked, fs::perms(0755));
+    EXPECT_EQ(result.error(), with_cause("Failed to read " + locked.string(), os_error(EACCES)));
+}
+
+TEST(FilesEntryType, TrustsTheListingAndAsksTheFileSystemOtherwise) {
+    TempDir dir;
+    dir.mkdir("sub");
+    fs::create_symlink("sub", dir / "link");
+
+    // A known type is not checked again.
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"gone", FileType::directory}), FileType::directory);
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"link", std::nullopt}), FileType::symlink);
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"sub", std::nullopt}), FileType::directory);
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"gone", std::nullopt}).error(), os_error(ENOENT));
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::files
