@@ -76,20 +76,63 @@ Result<std::string> read_text(const path& file) {
     return content;
 }
 
-Result<> write_text(const path& file, std::string_view content) {
-    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (output.fd < 0) return last_os_error();
+namespace {
 
+Result<> write_all(int fd, std::string_view content) {
     while (!content.empty()) {
-        const ssize_t count = ::write(output.fd, content.data(), content.size());
+        const ssize_t count = ::write(fd, content.data(), content.size());
         if (count < 0) {
             if (errno == EINTR) continue;
             return last_os_error();
         }
         content.remove_prefix(static_cast<std::size_t>(count));
     }
+    return {};
+}
+
+Result<> write_in_place(const path& file, std::string_view content) {
+    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (output.fd < 0) return last_os_error();
+    TRY(write_all(output.fd, content));
     if (output.release_and_close() != 0) return last_os_error();
     return {};
+}
+
+/// Writes a temporary file beside `target` and renames it over the target,
+/// so that a crash or a full disk never leaves a half-written document.
+/// None when no temporary file can be made in that directory.
+std::optional<Result<>> replace_atomically(const path& target, mode_t mode, std::string_view content) {
+    std::string temporary = (target.parent_path() / (target.filename().native() + ".tmp-XXXXXX")).native();
+    Descriptor output(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (output.fd < 0) return std::nullopt;
+
+    auto written = [&]() -> Result<> {
+        TRY(write_all(output.fd, content));
+        if (::fsync(output.fd) != 0 || ::fchmod(output.fd, mode & 07777) != 0) return last_os_error();
+        if (output.release_and_close() != 0) return last_os_error();
+        if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error();
+        return {};
+    }();
+    if (!written) ::unlink(temporary.c_str());
+    return written;
+}
+
+}  // namespace
+
+Result<> write_text(const path& file, std::string_view content) {
+    // Through a symbolic link the link's target is replaced, not the link.
+    path target = file;
+    if (auto type = files::symlink_status(file); type && *type == FileType::symlink) {
+        std::error_code error;
+        if (auto resolved = std::filesystem::canonical(file, error); !error) target = std::move(resolved);
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // A file the user may not write stays refused, as an in-place write would be.
+        if (::access(target.c_str(), W_OK) != 0) return last_os_error();
+        if (auto replaced = replace_atomically(target, info.st_mode, content)) return *replaced;
+    }
+    return write_in_place(target, content);
 }
 
 Result<> create_directories(const path& directory) {

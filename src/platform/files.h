@@ -21,10 +21,13 @@ enum class FileType { regular, directory, symlink, other };
 /// "stream did not contain valid UTF-8".
 [[nodiscard]] Result<std::string> read_text(const path& file);
 
-/// Writes the whole file in place: created with 0666 before the umask, or
-/// truncated and rewritten, with no temporary file. An existing file keeps
-/// its permission bits, and a symbolic link stays one (its target gets the
-/// content). Missing parent directories are not created.
+/// Writes the whole file. A new file is created with 0666 before the umask.
+/// An existing regular file is replaced atomically (a temporary file in the
+/// same directory, flushed, given the target's permission bits, renamed over
+/// it; through a symbolic link the link's target is replaced), so a failed
+/// write leaves the old content intact; where no temporary file can be made
+/// there, it is truncated and written in place. Missing parent directories
+/// are not created.
 [[nodiscard]] Result<> write_text(const path& file, std::string_view content);
 
 /// Creates `directory` with all missing parents (0777 before the umask);

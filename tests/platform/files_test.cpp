@@ -2,11 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -108,6 +110,35 @@ TEST(FilesWrite, FailsWithTheSystemErrorAndCreatesNothing) {
     EXPECT_EQ(files::write_text(not_a_directory / "file.md", "x").error(), os_error(ENOTDIR));
     EXPECT_EQ(slurp(not_a_directory), "keep\n");
     EXPECT_EQ(files::write_text(dir.mkdir("folder"), "x").error(), os_error(EISDIR));
+}
+
+TEST(FilesWrite, AFailedReplacementLeavesTheOldContentAndNoTemporaryFile) {
+    TempDir dir;
+    const auto file = dir.write("doc.md", "precious\n");
+    // A file-size limit makes the write fail half-way, as a full disk would.
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const auto result = files::write_text(file, std::string(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), os_error(EFBIG));
+    EXPECT_EQ(slurp(file), "precious\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(FilesWrite, ReplacesWithoutLeavingTemporaryFiles) {
+    TempDir dir;
+    const auto file = dir.write("doc.md", "old\n");
+    ASSERT_TRUE(files::write_text(file, "new\n"));
+    ASSERT_TRUE(files::write_text(file, "newer\n"));
+    EXPECT_EQ(slurp(file), "newer\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(FilesWrite, FailsOnAReadOnlyFile) {

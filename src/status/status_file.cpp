@@ -1,0 +1,158 @@
+#include "status/status_file.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace tavrin_workflow::status {
+
+namespace fs = std::filesystem;
+
+Result<> validate_status(std::string_view value) {
+    for (auto known : STATUS_VALUES) {
+        if (value == known) return {};
+    }
+    return fail("Unsupported status `" + std::string(value) + "`. Valid values are: proposed, open, completed");
+}
+
+std::string today_string() {
+    std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(today.year()),
+                  static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()));
+    return text;
+}
+
+namespace {
+
+constexpr std::string_view OPENING = "---\n";
+constexpr std::string_view CLOSING = "\n---\n";
+
+const std::string* as_string(const yaml::Value& value) { return std::get_if<std::string>(&yaml::untagged(value).data); }
+
+/// Messages that end with the file's path.
+std::unexpected<Error> fail_in(std::string_view message, const fs::path& path) {
+    return fail(path_message(std::string(message) + " in ", path));
+}
+
+Result<std::vector<std::uint64_t>> read_prs(const yaml::Value& value, const fs::path& path) {
+    const auto* entries = std::get_if<yaml::Sequence>(&yaml::untagged(value).data);
+    if (!entries) return fail_in("`prs` must be a list", path);
+    std::vector<std::uint64_t> numbers;
+    for (const auto& entry : *entries) {
+        const auto* number = std::get_if<std::uint64_t>(&yaml::untagged(entry).data);
+        if (!number) return fail_in("`prs` entries must be numbers", path);
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+Result<std::string> read_text_field(const yaml::Value& value, std::string_view key, const fs::path& path) {
+    const auto* text = as_string(value);
+    if (!text) return fail_in("`" + std::string(key) + "` must be a string", path);
+    return *text;
+}
+
+}  // namespace
+
+Result<StatusFile> StatusFile::read(const fs::path& path) {
+    auto text = TRY(context(files::read_text(path), "Failed to read ", path));
+    if (!text.starts_with(OPENING)) return fail("Status file must start with frontmatter");
+    std::string_view rest = std::string_view(text).substr(OPENING.size());
+    auto closing = rest.find(CLOSING);
+    if (closing == std::string_view::npos) return fail("Status file frontmatter must end with `---`");
+
+    auto front_matter = TRY(context(yaml::read(rest.substr(0, closing)), "Invalid frontmatter in ", path));
+    static const yaml::Mapping no_entries;
+    const yaml::Mapping* entries = &no_entries;
+    if (!std::holds_alternative<yaml::Null>(front_matter.data)) {
+        entries = std::get_if<yaml::Mapping>(&front_matter.data);
+        if (!entries) {
+            return std::unexpected(
+                with_cause(path_message("Invalid frontmatter in ", path), Error{"the top level is not a mapping", {}}));
+        }
+    }
+
+    StatusFile file;
+    file.body = std::string(rest.substr(closing + CLOSING.size()));
+    bool has_status = false, has_summary = false, has_updated = false;
+    for (const auto& [key_value, value] : *entries) {
+        const auto* key = as_string(key_value);
+        if (!key) return fail_in("Frontmatter keys must be strings", path);
+        if (*key == "status") {
+            file.status = TRY(read_text_field(value, *key, path));
+            TRY(validate_status(file.status));
+            has_status = true;
+        } else if (*key == "summary") {
+            file.summary = TRY(read_text_field(value, *key, path));
+            has_summary = true;
+        } else if (*key == "updated") {
+            file.updated = TRY(read_text_field(value, *key, path));
+            has_updated = true;
+        } else if (*key == "prs") {
+            file.prs = TRY(read_prs(value, path));
+        } else {
+            file.extra.insert_or_assign(*key, value);
+        }
+    }
+    if (!has_status) return fail_in("Missing required `status` field", path);
+    if (!has_summary) return fail_in("Missing required `summary` field", path);
+    if (!has_updated) return fail_in("Missing required `updated` field", path);
+    return file;
+}
+
+Result<> StatusFile::write(const StatusFile& file, const fs::path& path) {
+    yaml::Mapping entries;
+    auto add = [&](std::string key, yaml::Value value) { entries.emplace_back(yaml::Value{std::move(key)}, std::move(value)); };
+    add("status", yaml::Value{file.status});
+    add("summary", yaml::Value{file.summary});
+    add("updated", yaml::Value{file.updated});
+    if (file.prs) {
+        yaml::Sequence numbers;
+        for (auto number : *file.prs) numbers.push_back(yaml::Value{number});
+        add("prs", yaml::Value{std::move(numbers)});
+    }
+    for (const auto& [key, value] : file.extra) add(key, value);
+
+    auto rendered = TRY(context(yaml::write(yaml::Value{std::move(entries)}),
+                                [] { return std::string("Failed to render status frontmatter"); }));
+    std::string_view yaml_text = rendered;
+    while (yaml_text.starts_with(OPENING)) yaml_text.remove_prefix(OPENING.size());
+
+    std::string text;
+    text.reserve(OPENING.size() + yaml_text.size() + CLOSING.size() + file.body.size() + 2);
+    text += OPENING;
+    text += yaml_text;
+    text += CLOSING;
+    std::string_view body = file.body;
+    body.remove_prefix(std::min(body.find_first_not_of('\n'), body.size()));
+    if (!body.empty()) {
+        text += '\n';
+        text += body;
+        if (!body.ends_with('\n')) text += '\n';
+    }
+    return context(files::write_text(path, text), "Failed to write ", path);
+}
+
+Result<> StatusFile::set_status(StatusFile& file, std::string_view value) {
+    TRY(validate_status(value));
+    file.status = std::string(value);
+    return {};
+}
+
+void StatusFile::set_summary(StatusFile& file, std::string_view value) { file.summary = std::string(value); }
+
+void StatusFile::touch_updated(StatusFile& file) { file.updated = today_string(); }
+
+const yaml::Value* StatusFile::extra_value(const StatusFile& file, std::string_view key) {
+    auto found = file.extra.find(std::string(key));
+    return found == file.extra.end() ? nullptr : &found->second;
+}
+
+void StatusFile::set_extra_value(StatusFile& file, std::string_view key, yaml::Value value) {
+    file.extra.insert_or_assign(std::string(key), std::move(value));
+}
+
+}  // namespace tavrin_workflow::status

@@ -1,0 +1,143 @@
+#include "status/tracked.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "status/names.h"
+
+namespace tavrin_workflow::status {
+
+namespace fs = std::filesystem;
+
+std::string_view TrackedKind::directory_word(TrackedKind kind) {
+    return kind == Workstream ? "workstreams" : "patches";
+}
+
+std::string_view TrackedKind::word(TrackedKind kind) { return kind == Workstream ? "workstream" : "patch"; }
+
+fs::path TrackedKind::base_directory(const fs::path& root, TrackedKind kind) {
+    return root / "workflow" / directory_word(kind);
+}
+
+fs::path TrackedKind::status_path(TrackedKind kind, const fs::path& item) {
+    return kind == Workstream ? item / "STATUS.md" : item;
+}
+
+namespace {
+
+bool is_name(const fs::path& name) { return !name.empty() && name != "." && name != ".."; }
+
+/// The last component, trailing separators and "." ignored; none for "..", the root or nothing.
+std::optional<std::string> file_name(const fs::path& item) {
+    auto name = item.filename();
+    if (name.empty() || name == ".") name = item.parent_path().filename();
+    if (!is_name(name)) return std::nullopt;
+    return name.native();
+}
+
+std::string_view strip_md_suffixes(std::string_view name) {
+    while (name.ends_with(".md")) name.remove_suffix(3);
+    return name;
+}
+
+}  // namespace
+
+std::string TrackedKind::display_name(TrackedKind kind, const fs::path& item) {
+    auto name = file_name(item);
+    if (!name || !text::is_valid_utf8(*name)) {
+        return kind == Workstream ? "<unknown-workstream>" : "<unknown-patch>";
+    }
+    return std::string(kind == Workstream ? std::string_view(*name) : strip_md_suffixes(*name));
+}
+
+std::string capitalize(std::string_view value) {
+    if (value.empty()) return {};
+    auto first = text::decode(value);
+    auto rest = value.substr(first.length);
+    return (first.valid ? text::to_upper(first.code_point) : std::string(value.substr(0, first.length))) +
+           std::string(rest);
+}
+
+Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
+    auto base = TrackedKind::base_directory(root, kind);
+    if (!files::exists(base)) return std::vector<fs::path>{};
+    auto wanted = kind == TrackedKind::Workstream ? files::FileType::directory : files::FileType::regular;
+
+    struct Keyed {
+        std::uint32_t id;
+        std::string name;  // empty when not valid UTF-8
+        fs::path path;
+    };
+    std::vector<Keyed> items;
+    for (auto& entry : TRY(files::list_directory(base))) {
+        auto path = base / entry.name;
+        auto type = TRY(context(files::entry_type(base, entry), "Failed to inspect ", path));
+        if (type != wanted) continue;
+        auto name = text::is_valid_utf8(entry.name) ? std::move(entry.name) : std::string();
+        auto id = parse_id_prefix(name).value_or(std::numeric_limits<std::uint32_t>::max());
+        items.push_back({id, std::move(name), std::move(path)});
+    }
+    std::ranges::stable_sort(items, [](const Keyed& a, const Keyed& b) {
+        if (a.id != b.id) return a.id < b.id;
+        // std::string compares as unsigned bytes through char_traits<char>.
+        return a.name < b.name;
+    });
+
+    std::vector<fs::path> paths;
+    paths.reserve(items.size());
+    for (auto& item : items) paths.push_back(std::move(item.path));
+    return paths;
+}
+
+namespace {
+
+std::string not_found(std::string_view reference, TrackedKind kind) {
+    return capitalize(TrackedKind::word(kind)) + " not found: " + std::string(reference) +
+           ". Use the numeric id or full name from workflow/" + std::string(TrackedKind::directory_word(kind)) + "/.";
+}
+
+/// The path with its last component's extension set to "md"; a path that
+/// ends without a name (a separator, "..") stays as it is.
+fs::path with_md_extension(fs::path path) {
+    if (is_name(path.filename())) path.replace_extension("md");
+    return path;
+}
+
+}  // namespace
+
+Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view reference, TrackedKind kind) {
+    auto base = TrackedKind::base_directory(root, kind);
+    if (!files::exists(base)) return fail(not_found(reference, kind));
+
+    auto joined = base / fs::path(std::string(reference));
+    if (kind == TrackedKind::Workstream) {
+        if (files::is_directory(joined)) return joined;
+    } else {
+        if (files::is_regular_file(joined)) return joined;
+        if (auto md = with_md_extension(joined); files::is_regular_file(md)) return md;
+    }
+
+    std::optional<fs::path> match;
+    std::size_t matches = 0;
+    for (const auto& entry : TRY(files::list_directory(base))) {
+        auto path = base / entry.name;
+        auto type = TRY(context(files::entry_type(base, entry), "Failed to inspect ", path));
+        if (type != files::FileType::directory && type != files::FileType::regular) continue;
+        auto name = text::lossy_utf8(entry.name);
+        std::string_view compared = kind == TrackedKind::Workstream ? std::string_view(name) : strip_md_suffixes(name);
+        auto dash = name.find('-');
+        bool by_id = dash != std::string::npos && std::string_view(name).substr(0, dash) == reference;
+        if (compared == reference || by_id) {
+            ++matches;
+            match = std::move(path);
+        }
+    }
+    if (matches == 1) return *match;
+    if (matches == 0) return fail(not_found(reference, kind));
+    return fail(capitalize(TrackedKind::word(kind)) + " reference is ambiguous: " + std::string(reference));
+}
+
+}  // namespace tavrin_workflow::status
