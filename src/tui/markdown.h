@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tui/terminal/text.h"
+
+/// The preview's Markdown renderer: CommonMark text to styled terminal lines.
+namespace tavrin_workflow::tui {
+
+/// The walk over one document's parser events: the lines built so far, the
+/// line under construction and the open block and inline structures.
+struct MarkdownRenderer {
+    std::vector<terminal::Line> lines;
+    std::vector<terminal::Span> current;
+    /// One entry per open list, innermost last: the next item's number of an
+    /// ordered list, none for a bullet list.
+    std::vector<std::optional<std::uint64_t>> list_stack;
+    /// The marker of the item just started, placed before its first spans.
+    std::optional<std::string> pending_marker;
+    /// The open fenced block's info string; none when empty, indented or outside code.
+    std::optional<std::string> code_language;
+    std::size_t quote_depth = 0;
+    std::size_t width = 8;
+    std::size_t strong_depth = 0;
+    std::size_t emphasis_depth = 0;
+    /// Kept for parsers that report struck text; plain CommonMark never opens one.
+    std::size_t strikethrough_depth = 0;
+    bool in_code_block = false;
+    /// 1 to 6 inside a heading, 0 elsewhere.
+    std::uint8_t heading_level = 0;
+
+    /// Appends `spans` to `current`, first putting the quote marks and the
+    /// pending list marker in front when `current` is empty.
+    void push_spans(std::vector<terminal::Span> spans);
+
+    /// Moves `current` into `lines` as one line in the heading level's
+    /// style; nothing when `current` is empty.
+    void push_current_line();
+};
+
+/// The styled lines that show `text` (any bytes, front matter included) in
+/// a pane `width` columns wide (less than 8 counts as 8). Always at least
+/// one line.
+[[nodiscard]] std::vector<terminal::Line> render_markdown(std::string_view text, std::uint16_t width);
+
+}  // namespace tavrin_workflow::tui

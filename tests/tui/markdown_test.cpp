@@ -1,0 +1,335 @@
+#include "tui/markdown.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrin_workflow::tui {
+namespace {
+
+using namespace std::string_literals;
+using terminal::Color;
+using terminal::Line;
+using terminal::Modifiers;
+using terminal::Span;
+using terminal::Style;
+using terminal::style;
+
+// Lines are compared as text: each run of equally styled spans is written
+// "[name:text]" (plain text bare), and a line style other than the empty one
+// leads as "name|". Merging runs keeps the expectations independent of how
+// the parser happens to cut its text events.
+std::string style_name(const Style& s) {
+    const std::vector<std::pair<Style, std::string>> names = {
+        {style(Color::Cyan, std::nullopt, Modifiers::bold), "marker"},
+        {style(Color::Yellow, Color::DarkGray, Modifiers::bold), "frame"},
+        {style(Color::Green, Color::DarkGray), "code"},
+        {style(Color::Yellow, Color::DarkGray), "inline"},
+        {style(Color::DarkGray), "gray"},
+        {style(std::nullopt, std::nullopt, Modifiers::bold), "bold"},
+        {style(std::nullopt, std::nullopt, Modifiers::italic), "italic"},
+        {style(std::nullopt, std::nullopt, Modifiers::bold | Modifiers::italic), "bold-italic"},
+        {style(Color::Cyan, std::nullopt, Modifiers::bold | Modifiers::underlined), "h1"},
+        {style(Color::White, std::nullopt, Modifiers::bold), "h3"},
+    };
+    for (const auto& [known, name] : names) {
+        if (known == s) return name;
+    }
+    return "fg=" + (s.fg ? std::to_string(static_cast<int>(*s.fg)) : "-"s) +
+           ",bg=" + (s.bg ? std::to_string(static_cast<int>(*s.bg)) : "-"s) +
+           ",mod=" + std::to_string(s.modifiers.bits);
+}
+
+std::string describe(const Line& line) {
+    std::vector<Span> runs;
+    for (const auto& span : line.spans) {
+        if (!runs.empty() && runs.back().style == span.style) {
+            runs.back().text += span.text;
+        } else {
+            runs.push_back(span);
+        }
+    }
+    std::string out;
+    if (line.style == style(Color::Cyan, std::nullopt, Modifiers::bold)) {
+        out = "h2|";  // the marker style as a line style only comes from level 2
+    } else if (line.style != Style{}) {
+        out = style_name(line.style) + "|";
+    }
+    for (const auto& run : runs) {
+        out += run.style == Style{} ? run.text : "[" + style_name(run.style) + ":" + run.text + "]";
+    }
+    return out;
+}
+
+std::vector<std::string> render(std::string_view markdown, std::uint16_t width = 40) {
+    std::vector<std::string> out;
+    for (const auto& line : render_markdown(markdown, width)) out.push_back(describe(line));
+    return out;
+}
+
+struct Case {
+    std::string name;
+    std::string markdown;
+    std::uint16_t width;
+    std::vector<std::string> expected;
+};
+
+void check(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(render(c.markdown, c.width), c.expected);
+    }
+}
+
+const std::string rule = "[gray:────────────────────────]";
+
+TEST(MarkdownBlocks, BlankLinesSeparateBlocksButNeverEndTheDocument) {
+    check({
+        {"empty text", "", 40, {""}},
+        {"blank lines only", "\n\n   \n\t\n", 40, {""}},
+        {"one paragraph", "Just text.\n\n\n", 40, {"Just text."}},
+        {"heading then paragraph", "# Title\n\nText", 40, {"h1|Title", "", "Text"}},
+        {"closing hashes are not shown", "## Plan ##\nBody", 40, {"h2|Plan", "", "Body"}},
+        {"two paragraphs", "one\n\ntwo\n", 40, {"one", "", "two"}},
+        {"soft break", "one\ntwo", 40, {"one", "two"}},
+        {"hard break by blanks", "one  \ntwo", 40, {"one", "two"}},
+        {"hard break by backslash", "one\\\ntwo", 40, {"one", "two"}},
+        {"thematic break between paragraphs", "one\n\n***\n\ntwo", 40, {"one", "", rule, "two"}},
+        {"thematic break first", "---\n\ntext", 40, {rule, "text"}},
+        {"no blank line after a line that shows nothing", "\u200B\n\nnext", 40, {"\u200B", "next"}},
+        {"entities and escapes decoded", "&amp; \\*not em\\* &copy;", 40, {"& *not em* \u00A9"}},
+    });
+}
+
+TEST(MarkdownBlocks, HeadingLevelsStyleTheirLines) {
+    check({
+        {"level 1", "# a", 40, {"h1|a"}},
+        {"level 2", "## a", 40, {"h2|a"}},
+        {"level 3", "### a", 40, {"h3|a"}},
+        {"level 4", "#### a", 40, {"bold|a"}},
+        {"level 5", "##### a", 40, {"bold|a"}},
+        {"level 6", "###### a", 40, {"bold|a"}},
+        {"setext level 1", "a\n===", 40, {"h1|a"}},
+        {"every line of a multi-line heading", "a\nb\n---\nc", 40, {"h2|a", "h2|b", "", "c"}},
+        {"inline styles inside a heading", "# a *b*", 40, {"h1|a [italic:b]"}},
+        {"blank line after heading is not styled", "# a\n\n# b", 40, {"h1|a", "", "h1|b"}},
+    });
+}
+
+TEST(MarkdownBlocks, FrontMatterShowsAsBreakAndLevelTwoHeading) {
+    check({
+        {"front matter then body", "---\nstatus: open\nprs: []\n---\n\nBody text", 40,
+         {rule, "h2|status: open", "h2|prs: []", "", "Body text"}},
+        {"front matter alone", "---\nkey: value\n---\n", 40, {rule, "h2|key: value"}},
+    });
+}
+
+TEST(MarkdownInline, StylesFollowEmphasisAndStrongNesting) {
+    check({
+        {"emphasis and strong", "plain *em* and **strong**", 40, {"plain [italic:em] and [bold:strong]"}},
+        {"nested", "**bold *both* bold**", 40, {"[bold:bold ][bold-italic:both][bold: bold]"}},
+        {"triple", "***both***", 40, {"[bold-italic:both]"}},
+        {"inline code ignores emphasis", "*a `b` c*", 40, {"[italic:a ][inline:b][italic: c]"}},
+        {"link shows its text only", "see [docs](guide.md \"Guide\")", 40, {"see docs"}},
+        {"image shows its description", "![a *diagram*](pic.png)", 40, {"a [italic:diagram]"}},
+        {"autolink shows the address", "<https://example.com/x>", 40, {"https://example.com/x"}},
+        {"inline html", "a <b>x</b> c", 40, {"a [gray:<b>]x[gray:</b>] c"}},
+        {"strikethrough is plain text", "~~struck~~", 40, {"~~struck~~"}},
+        {"pipe table is plain text", "| a | b |\n|---|---|\n| 1 | 2 |", 40,
+         {"| a | b |", "|---|---|", "| 1 | 2 |"}},
+    });
+}
+
+TEST(MarkdownLists, MarkersPrefixTheFirstLineOfEachItem) {
+    check({
+        {"bullet list", "- a\n- b", 40, {"[marker:• ]a", "[marker:• ]b"}},
+        {"ordered from 3", "3. a\n4. b", 40, {"[marker:3. ]a", "[marker:4. ]b"}},
+        {"ordered from 0", "0. a\n0. b", 40, {"[marker:0. ]a", "[marker:1. ]b"}},
+        {"nested bullets", "- a\n  - b\n- c", 40, {"[marker:• ]a", "[marker:• ]b", "", "[marker:• ]c"}},
+        {"outer numbering resumes after an inner list", "1. a\n   - x\n1. b", 40,
+         {"[marker:1. ]a", "[marker:• ]x", "", "[marker:2. ]b"}},
+        {"loose list", "- a\n\n- b\n\n- c", 40, {"[marker:• ]a", "[marker:• ]b", "[marker:• ]c"}},
+        {"continuation lines carry no marker", "- a\n  b\n\n  c\n- d", 40,
+         {"[marker:• ]a", "b", "c", "[marker:• ]d"}},
+        {"list then paragraph", "- a\n\nafter", 40, {"[marker:• ]a", "", "after"}},
+        {"heading in an item", "- # T\n- b", 40, {"h1|[marker:• ]T", "", "[marker:• ]b"}},
+        {"quote in an item", "- > q\n- b", 40, {"[marker:> • ]q", "", "[marker:• ]b"}},
+        {"task item is plain text", "- [ ] write docs", 40, {"[marker:• ][ ] write docs"}},
+        {"empty item's marker waits for the next text", "-\n\ntext", 40, {"", "[marker:• ]text"}},
+    });
+}
+
+TEST(MarkdownQuotes, EachOpenQuoteAddsAMark) {
+    check({
+        {"two paragraphs", "> first\n>\n> second", 40, {"[marker:> ]first", "", "[marker:> ]second"}},
+        {"nested", "> > deep\n> > two", 40, {"[marker:> > ]deep", "[marker:> > ]two"}},
+        {"quote then paragraph", "> q\n\nafter", 40, {"[marker:> ]q", "", "after"}},
+        {"list in a quote", "> - a\n> - b", 40, {"[marker:> • ]a", "[marker:> • ]b"}},
+        {"heading in a quote", "> # T", 40, {"h1|[marker:> ]T"}},
+    });
+}
+
+TEST(MarkdownCode, BlocksAreFramedToTheWidth) {
+    check({
+        {"language, width 20", "```yaml\na: [1, 2, 3]\n```\n", 20,
+         {"[frame:┌ code: yaml ──────┐]", "[code:│ a: [1, 2, 3]     │]", "[frame:└──────────────────┘]"}},
+        {"blank line before what follows", "```yaml\na: [1, 2, 3]\n```\nafter", 20,
+         {"[frame:┌ code: yaml ──────┐]", "[code:│ a: [1, 2, 3]     │]", "[frame:└──────────────────┘]", "",
+          "after"}},
+        {"info string with a space", "``` yaml strict\nx\n```", 24,
+         {"[frame:┌ code: yaml strict ───┐]", "[code:│ x                    │]", "[frame:└──────────────────────┘]"}},
+        {"language wider than the width", "```a-very-long-language\nx\n```", 8,
+         {"[frame:┌ code: a-very-long-language ┐]", "[code:│ x    │]", "[frame:└──────┘]"}},
+        {"no language", "```\nx\n```", 12, {"[frame:┌ code ────┐]", "[code:│ x        │]", "[frame:└──────────┘]"}},
+        {"indented block has no language", "    x\n", 12,
+         {"[frame:┌ code ────┐]", "[code:│ x        │]", "[frame:└──────────┘]"}},
+        {"empty block", "```\n```", 8, {"[frame:┌ code ┐]", "[frame:└──────┘]"}},
+        {"empty code line", "```\n\n```", 8, {"[frame:┌ code ┐]", "[code:│      │]", "[frame:└──────┘]"}},
+        {"code is not parsed", "```\n# *x*\n```", 10, {"[frame:┌ code ──┐]", "[code:│ # *x*  │]", "[frame:└────────┘]"}},
+        {"paragraph then code", "text\n```\nx\n```", 8,
+         {"text", "", "[frame:┌ code ┐]", "[code:│ x    │]", "[frame:└──────┘]"}},
+    });
+}
+
+TEST(MarkdownCode, LongLinesAreCutIntoChunksOfTheInnerWidth) {
+    check({
+        {"ten ASCII characters at width 8", "```\nabcdefghij\n```", 8,
+         {"[frame:┌ code ┐]", "[code:│ abcd │]", "[code:│ efgh │]", "[code:│ ij   │]", "[frame:└──────┘]"}},
+        {"seven wide characters at width 10", "```\n日本語日本語日\n```", 10,
+         {"[frame:┌ code ──┐]", "[code:│ 日本語 │]", "[code:│ 日本語 │]", "[code:│ 日     │]", "[frame:└────────┘]"}},
+        // A combining mark takes a column when chunking but none when padding.
+        {"zero-width characters count one", "```\na\u0301b\u0301c\n```", 8,
+         {"[frame:┌ code ┐]", "[code:│ a\u0301b\u0301   │]", "[code:│ c    │]", "[frame:└──────┘]"}},
+        {"exactly the inner width", "```\nabcd\nefg\n```", 8,
+         {"[frame:┌ code ┐]", "[code:│ abcd │]", "[code:│ efg  │]", "[frame:└──────┘]"}},
+    });
+}
+
+TEST(MarkdownCode, FramesCarryNoQuoteMarksOrListMarkers) {
+    check({
+        {"in a quote", "> ```\n> x\n> ```\n> after", 8,
+         {"[frame:┌ code ┐]", "[code:│ x    │]", "[frame:└──────┘]", "", "[marker:> ]after"}},
+        {"first content of an item", "- ```\n  x\n  ```\n- b", 8,
+         {"[frame:┌ code ┐]", "[code:│ x    │]", "[frame:└──────┘]", "", "[marker:• ]b"}},
+        {"last item's marker shows on the next ordinary line", "- a\n- ```\n  x\n  ```\n\nafter", 8,
+         {"[marker:• ]a", "[frame:┌ code ┐]", "[code:│ x    │]", "[frame:└──────┘]", "", "[marker:• ]after"}},
+    });
+}
+
+TEST(MarkdownWidth, WidthsBelowEightCountAsEight) {
+    const std::string markdown = "```\nabcdefghij\n```";
+    const std::vector<std::string> expected = {"[frame:┌ code ┐]", "[code:│ abcd │]", "[code:│ efgh │]",
+                                               "[code:│ ij   │]", "[frame:└──────┘]"};
+    for (std::uint16_t width : {0, 1, 5, 7, 8}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(render(markdown, width), expected);
+    }
+}
+
+TEST(MarkdownHtml, BlockLinesJoinTheNextParagraphsFirstLine) {
+    check({
+        {"html block then paragraph", "<div>\n<b>x</b>\n</div>\n\nText\nmore", 40,
+         {"[gray:<div>\n<b>x</b>\n</div>\n]Text", "more"}},
+        {"html block alone", "<!-- note -->\n", 40, {"[gray:<!-- note -->\n]"}},
+        {"html block in a quote", "> <div>\n> </div>\n\nafter", 40, {"[marker:> ][gray:<div>\n</div>\n]", "", "after"}},
+    });
+}
+
+TEST(MarkdownRendererState, PrefixGoesBeforeTheFirstSpansOfALine) {
+    MarkdownRenderer r;
+    r.quote_depth = 2;
+    r.pending_marker = "3. ";
+    r.push_spans({Span{"a", Style{}}});
+    r.push_spans({Span{"b", Style{}}});
+    EXPECT_FALSE(r.pending_marker.has_value());
+    r.heading_level = 3;
+    r.push_current_line();
+    r.push_current_line();  // nothing left to close
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(describe(r.lines[0]), "h3|[marker:> > 3. ]ab");
+    EXPECT_TRUE(r.current.empty());
+
+    // The marker is used up even when no prefix results from it.
+    MarkdownRenderer bare;
+    bare.pending_marker = "";
+    bare.push_spans({Span{"x", Style{}}});
+    EXPECT_FALSE(bare.pending_marker.has_value());
+    EXPECT_EQ(bare.current, (std::vector<Span>{Span{"x", Style{}}}));
+}
+
+TEST(MarkdownRobustness, AnyBytesRender) {
+    std::string binary;
+    for (int round = 0; round < 4; ++round) {
+        for (int byte = 0; byte < 256; ++byte) binary += static_cast<char>(byte);
+    }
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"NUL bytes", "a\0b\n\0"s},
+        {"binary", binary},
+        {"unclosed structures", "```\n> *a **b [c](\n<div\n- "},
+        {"stray closers", "**a* ]) </div> ``` ~~"},
+    };
+    for (const auto& [name, markdown] : inputs) {
+        SCOPED_TRACE(name);
+        for (std::uint16_t width : {0, 8, 60, 65535}) {
+            EXPECT_FALSE(render_markdown(markdown, width).empty());
+        }
+    }
+    EXPECT_EQ(render("a\xFF\xC0 b"), std::vector<std::string>{"a\uFFFD\uFFFD b"});
+    EXPECT_EQ(render("```\n\xFF\n```", 8), (std::vector<std::string>{"[frame:┌ code ┐]", "[code:│ \uFFFD    │]",
+                                                                        "[frame:└──────┘]"}));
+}
+
+TEST(MarkdownRobustness, DeepNestingDoesNotCrash) {
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"block quotes", std::string(10000, '>') + " deep"},
+        {"lists", [] {
+             std::string s;
+             for (int i = 0; i < 10000; ++i) s += "- ";
+             return s + "deep";
+         }()},
+        {"emphasis openers", std::string(10000, '*') + "x"},
+        {"link openers", std::string(10000, '[') + "x"},
+    };
+    for (const auto& [name, markdown] : inputs) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(render_markdown(markdown, 60).empty());
+    }
+    const auto quoted = render_markdown(std::string(10000, '>') + " deep", 60);
+    ASSERT_EQ(quoted.size(), 1u);
+    EXPECT_EQ(quoted[0].spans.front().text.size(), 2u * 10000);
+}
+
+std::chrono::milliseconds elapsed_rendering(const std::string& markdown) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto lines = render_markdown(markdown, 60);
+    const auto stop = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lines.empty());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(stop - start);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds large_document_budget{20000};
+#else
+constexpr std::chrono::milliseconds large_document_budget{3000};
+#endif
+
+TEST(MarkdownRobustness, LargeDocumentsRenderInReasonableTime) {
+    const std::string section =
+        "# Heading *one*\n\nA paragraph with **strong**, `code` and a [link](x.md).\nSecond line.\n\n"
+        "- item one\n- item two\n  1. nested\n\n> quoted text\n\n```cpp\nint main() { return 0; }\n```\n\n"
+        "<div>html</div>\n\n---\n\n";
+    std::string document;
+    while (document.size() < 10 * 1024 * 1024) document += section;
+    EXPECT_LT(elapsed_rendering(document), large_document_budget);
+
+    const std::string long_line(1024 * 1024, 'w');
+    EXPECT_LT(elapsed_rendering(long_line), large_document_budget);
+    EXPECT_LT(elapsed_rendering("```\n" + long_line + "\n```\n"), large_document_budget);
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::tui
