@@ -1,0 +1,102 @@
+#include "tui/data.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "status/status_file.h"
+
+namespace tavrin_workflow::tui {
+
+namespace fs = std::filesystem;
+using status::TrackedKind;
+
+namespace {
+
+constexpr std::array<ArtifactKind, 5> WORKSTREAM_ARTIFACTS{ArtifactKind::Status, ArtifactKind::Spec,
+                                                           ArtifactKind::Ux, ArtifactKind::Plan,
+                                                           ArtifactKind::Tasks};
+constexpr std::array<ArtifactKind, 1> PATCH_ARTIFACTS{ArtifactKind::Patch};
+
+}  // namespace
+
+std::string_view ArtifactKind::file_name(ArtifactKind kind) {
+    switch (kind) {
+        case Status: return "STATUS.md";
+        case Spec: return "spec.md";
+        case Ux: return "ux.md";
+        case Plan: return "plan.md";
+        case Tasks: return "tasks.md";
+        case Patch: return "";
+    }
+    return "";
+}
+
+std::string_view ArtifactKind::label(ArtifactKind kind) {
+    switch (kind) {
+        case Status: return "STATUS";
+        case Spec: return "SPEC";
+        case Ux: return "UX";
+        case Plan: return "PLAN";
+        case Tasks: return "TASKS";
+        case Patch: return "PATCH";
+    }
+    return "";
+}
+
+std::span<const ArtifactKind> TrackedItem::artifacts() const {
+    if (kind == TrackedKind::Patch) return PATCH_ARTIFACTS;
+    return WORKSTREAM_ARTIFACTS;
+}
+
+Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
+    std::vector<TrackedItem> items;
+    for (TrackedKind kind : {TrackedKind::Workstream, TrackedKind::Patch}) {
+        for (auto& path : TRY(status::list_tracked_items(root, kind))) {
+            const fs::path status_path = TrackedKind::status_path(kind, path);
+            // A workstream folder without its STATUS.md is not an item yet.
+            if (!files::exists(status_path)) continue;
+            auto file = TRY(status::StatusFile::read(status_path));
+            std::string name = TrackedKind::display_name(kind, path);
+            items.push_back(TrackedItem{
+                .path = std::move(path),
+                .display_name = std::move(name),
+                .status = std::move(file.status),
+                .summary = std::move(file.summary),
+                .updated = std::move(file.updated),
+                .prs = std::move(file.prs).value_or(std::vector<std::uint64_t>{}),
+                .kind = kind,
+            });
+        }
+    }
+    // std::string compares as unsigned bytes, shorter prefix first.
+    std::ranges::stable_sort(items, {}, &TrackedItem::display_name);
+    return items;
+}
+
+std::string read_artifact(const TrackedItem& item, ArtifactKind kind) {
+    fs::path path = item.path;
+    if (item.kind == TrackedKind::Workstream && kind != ArtifactKind::Patch) {
+        path /= ArtifactKind::file_name(kind);
+    }
+    auto content = files::read_text(path);
+    if (content) return std::move(*content);
+    const std::string line = "Failed to read artifact: " + content.error().message;
+    return "Missing artifact: " + text::display_path(path) + "\n\n" + std::string(text::trim_white_space(line));
+}
+
+std::string preview_title(const TrackedItem& item, ArtifactKind kind) {
+    std::string title = item.display_name + " \u00B7 ";
+    if (item.kind == TrackedKind::Patch) return title + "PATCH";
+    bool first = true;
+    for (ArtifactKind artifact : WORKSTREAM_ARTIFACTS) {
+        if (!first) title += ' ';
+        first = false;
+        const std::string label(ArtifactKind::label(artifact));
+        title += artifact == kind ? "[" + label + "]" : label;
+    }
+    return title;
+}
+
+}  // namespace tavrin_workflow::tui
