@@ -1,0 +1,179 @@
+#include "scaffold/scaffold.h"
+
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/yaml.h"
+#include "scaffold/templates.h"
+#include "status/names.h"
+#include "status/status_file.h"
+
+namespace tavrin_workflow::scaffold {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view SUMMARY_KEY = "summary: ";
+
+/// Replaces each pair's placeholder left to right; what a pair inserts is not
+/// searched again by that pair, only by the pairs after it.
+std::string fill(std::string_view text, const Placeholders& pairs) {
+    std::string current(text);
+    for (const auto& [placeholder, value] : pairs) {
+        if (placeholder.empty()) continue;
+        std::string next;
+        std::size_t from = 0;
+        for (std::size_t at; (at = current.find(placeholder, from)) != std::string::npos;
+             from = at + placeholder.size()) {
+            next.append(current, from, at - from);
+            next += value;
+        }
+        next.append(current, from);
+        current = std::move(next);
+    }
+    return current;
+}
+
+struct LineSpan {
+    std::size_t begin;
+    std::size_t end;  ///< the line feed that ends the line
+};
+
+/// The `summary: ` line of the template's front matter, when it has one.
+std::optional<LineSpan> front_matter_summary_line(std::string_view text) {
+    constexpr std::string_view opening = "---\n";
+    if (!text.starts_with(opening)) return std::nullopt;
+    const std::size_t closing = text.find("\n---\n", opening.size());
+    if (closing == std::string_view::npos) return std::nullopt;
+    for (std::size_t begin = opening.size(); begin <= closing;) {
+        const std::size_t end = text.find('\n', begin);
+        if (text.substr(begin, end - begin).starts_with(SUMMARY_KEY)) return LineSpan{begin, end};
+        begin = end + 1;
+    }
+    return std::nullopt;
+}
+
+/// A title such as "Fix: Login" makes the filled summary line invalid YAML
+/// or another value; then the value is written as the YAML writer quotes it,
+/// so that the front matter reads back with exactly that summary.
+Result<std::string> readable_summary_line(std::string filled_line) {
+    const std::string value = filled_line.substr(SUMMARY_KEY.size());
+    yaml::Mapping entry;
+    entry.emplace_back(yaml::Value{std::string("summary")}, yaml::Value{value});
+    const std::string rendered = TRY(yaml::write(yaml::Value{std::move(entry)}));
+    if (!rendered.starts_with(SUMMARY_KEY) || !rendered.ends_with('\n')) return filled_line;
+    const std::string scalar = rendered.substr(SUMMARY_KEY.size(), rendered.size() - SUMMARY_KEY.size() - 1);
+    if (scalar == value) return filled_line;
+    return std::string(SUMMARY_KEY) + scalar;
+}
+
+Result<std::string> fill_document(std::string_view template_text, const Placeholders& pairs) {
+    const auto summary = front_matter_summary_line(template_text);
+    if (!summary) return fill(template_text, pairs);
+    // Lines are filled apart from each other: no placeholder spans a line feed,
+    // so the result is the same as filling the whole text at once.
+    std::string document = fill(template_text.substr(0, summary->begin), pairs);
+    document += TRY(readable_summary_line(
+        fill(template_text.substr(summary->begin, summary->end - summary->begin), pairs)));
+    document += fill(template_text.substr(summary->end), pairs);
+    return document;
+}
+
+Result<> make_directories(const fs::path& directory, const fs::path& shown) {
+    return context(files::create_directories(directory), "Failed to create ", shown);
+}
+
+}  // namespace
+
+Result<> write_template(const fs::path& path, std::string_view template_text, const Placeholders& pairs) {
+    const std::string document = TRY(context(fill_document(template_text, pairs), "Failed to write ", path));
+    return context(files::write_text(path, document), "Failed to write ", path);
+}
+
+Result<bool> init_repository(const fs::path& root) {
+    const fs::path workflow = root / "workflow";
+    const fs::path decisions = workflow / "decisions";
+    const fs::path workstreams = workflow / "workstreams";
+    const fs::path patches = workflow / "patches";
+    const fs::path readme = decisions / "README.md";
+
+    const bool directories_existed = files::exists(workflow) && files::exists(decisions) &&
+                                     files::exists(workstreams) && files::exists(patches);
+    const bool readme_existed = files::exists(readme);
+
+    for (const fs::path* directory : {&decisions, &workstreams, &patches}) {
+        TRY(make_directories(*directory, *directory));
+    }
+
+    if (!readme_existed) {
+        TRY(context(files::write_text(readme, REPOSITORY_DECISIONS_README), "Failed to write ", readme));
+        return true;
+    }
+    return !directories_existed;
+}
+
+Result<fs::path> create_workstream(const fs::path& root, std::string_view name) {
+    const std::string slug = status::slugify(name);
+    if (slug.empty()) return fail("Name must contain at least one letter or digit.");
+
+    // Not created here: a missing directory gives id 1 and is made with the folder.
+    const fs::path items = root / "workflow" / "workstreams";
+    const std::uint64_t id = TRY(status::next_id(items));
+    const std::string id_text = status::format_id(id, 3);
+    const std::string title = status::titleize(name);
+    const std::string folder_name = id_text + "-" + slug;
+    const fs::path folder = items / folder_name;
+    const std::string today = status::today_string();
+
+    if (files::exists(folder)) return fail(path_message("Workstream already exists: ", folder));
+    TRY(make_directories(folder / "decisions", folder));
+
+    const Placeholders pairs{{
+        {"{{WORKSTREAM_ID}}", id_text},
+        {"{{WORKSTREAM_SLUG}}", slug},
+        {"{{WORKSTREAM_TITLE}}", title},
+        {"{{TODAY}}", today},
+    }};
+    const std::pair<const char*, std::string_view> documents[] = {
+        {"STATUS.md", WORKSTREAM_STATUS},
+        {"spec.md", WORKSTREAM_SPEC},
+        {"ux.md", WORKSTREAM_UX},
+        {"plan.md", WORKSTREAM_PLAN},
+        {"tasks.md", WORKSTREAM_TASKS},
+        {"decisions/README.md", WORKSTREAM_DECISIONS_README},
+    };
+    for (const auto& [file_name, template_text] : documents) {
+        TRY(write_template(folder / file_name, template_text, pairs));
+    }
+
+    return fs::path("workflow") / "workstreams" / folder_name;
+}
+
+Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
+    const std::string slug = status::slugify(name);
+    if (slug.empty()) return fail("Name must contain at least one letter or digit.");
+
+    const fs::path items = root / "workflow" / "patches";
+    TRY(make_directories(items, items));
+    const std::uint64_t id = TRY(status::next_id(items));
+    const std::string id_text = status::format_id(id, 4);
+    const std::string title = status::titleize(name);
+    const std::string file_name = id_text + "-" + slug + ".md";
+    const fs::path file = items / file_name;
+    const std::string today = status::today_string();
+
+    if (files::exists(file)) return fail(path_message("Patch already exists: ", file));
+
+    const Placeholders pairs{{
+        {"{{PATCH_ID}}", id_text},
+        {"{{PATCH_SLUG}}", slug},
+        {"{{PATCH_TITLE}}", title},
+        {"{{TODAY}}", today},
+    }};
+    TRY(write_template(file, PATCH, pairs));
+
+    return fs::path("workflow") / "patches" / file_name;
+}
+
+}  // namespace tavrin_workflow::scaffold
