@@ -128,7 +128,8 @@ TEST_F(StatusFileTest, ReadThenWrite) {
 
 TEST_F(StatusFileTest, FirstClosingLineWinsEvenInsideABlockScalar) {
     auto file = read("---\nstatus: open\nupdated: d\nsummary: |\n  a\n---\nrest\n---\n").value();
-    EXPECT_EQ(file.summary, "a\n");
+    // The front matter ends before the closing line's line feed, so the block has none.
+    EXPECT_EQ(file.summary, "a");
     EXPECT_EQ(file.body, "rest\n---\n");
 }
 

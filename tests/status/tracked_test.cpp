@@ -67,7 +67,7 @@ protected:
     std::string resolve(std::string_view reference, TrackedKind kind) {
         auto result = resolve_tracked_path(dir.path(), reference, kind);
         if (!result) return "error: " + result.error().message;
-        return fs::relative(*result, dir.path()).string();
+        return result->lexically_relative(dir.path()).string();
     }
 };
 
