@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+/// The command records: one already-parsed command and its arguments, as a
+/// front end hands them to `commands::execute`. They carry values only;
+/// every check of shape and content belongs to the runner that gets them.
+namespace tavrin_workflow::cli {
+
+struct InitCommand {
+    bool operator==(const InitCommand&) const = default;
+};
+
+struct NewCommand {
+    std::string name;  ///< the new workstream's name as typed
+
+    bool operator==(const NewCommand&) const = default;
+};
+
+struct UiCommand {
+    bool operator==(const UiCommand&) const = default;
+};
+
+struct StatusSetArgs {
+    std::string item;
+    std::string status;
+    std::optional<std::string> summary;
+    std::vector<std::uint64_t> pr;  ///< one per `--pr`, in the order given, duplicates kept
+    bool clear_prs = false;
+
+    bool operator==(const StatusSetArgs&) const = default;
+};
+
+struct StatusList {
+    std::optional<std::string> status;  ///< the `--status` filter
+
+    bool operator==(const StatusList&) const = default;
+};
+
+using StatusAction = std::variant<StatusSetArgs, StatusList>;
+
+/// `patch status`: the same fields as `StatusCommand`, for patches.
+struct PatchStatusArgs {
+    std::optional<std::string> item;
+    std::optional<StatusAction> action;
+
+    bool operator==(const PatchStatusArgs&) const = default;
+};
+
+struct PatchNew {
+    std::string name;  ///< the new patch's name as typed
+
+    bool operator==(const PatchNew&) const = default;
+};
+
+using PatchCommand = std::variant<PatchNew, PatchStatusArgs>;
+
+/// An item without an action shows it; an action without an item lists or
+/// sets; any other shape is the runner's usage error.
+struct StatusCommand {
+    std::optional<std::string> item;
+    std::optional<StatusAction> action;
+
+    bool operator==(const StatusCommand&) const = default;
+};
+
+using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand>;
+
+}  // namespace tavrin_workflow::cli

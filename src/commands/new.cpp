@@ -1,0 +1,17 @@
+#include "commands/new.h"
+
+#include "platform/text.h"
+#include "scaffold/scaffold.h"
+#include "status/repository.h"
+
+namespace tavrin_workflow::commands::new_ {
+
+CommandResult run(const std::filesystem::path& start, std::string_view program, std::string_view name) {
+    auto root = TRY(tavrin_workflow::status::find_repo_root(start));
+    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    auto relative = TRY(scaffold::create_workstream(root, name));
+    return Lines{"Created workstream: " + text::display_path(relative),
+                 "Next step: fill in STATUS.md, spec.md, ux.md, plan.md, and tasks.md"};
+}
+
+}  // namespace tavrin_workflow::commands::new_

@@ -1,0 +1,28 @@
+#include "commands/patch.h"
+
+#include <utility>
+
+#include "commands/status.h"
+#include "platform/text.h"
+#include "scaffold/scaffold.h"
+#include "status/repository.h"
+
+namespace tavrin_workflow::commands::patch {
+
+CommandResult run(const std::filesystem::path& start, std::string_view program, cli::PatchCommand command) {
+    // Both checks come before the sub-command is looked at, so that both
+    // forms refuse an uninitialised repository the same way.
+    auto root = TRY(tavrin_workflow::status::find_repo_root(start));
+    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+
+    if (auto* patch_new = std::get_if<cli::PatchNew>(&command)) {
+        auto relative = TRY(scaffold::create_patch(root, patch_new->name));
+        return Lines{"Created patch: " + text::display_path(relative),
+                     "Next step: fill in the patch summary, scope, implementation notes, and validation."};
+    }
+    auto& args = std::get<cli::PatchStatusArgs>(command);
+    return status::run_for_kind(start, program, std::move(args.item), std::move(args.action),
+                                tavrin_workflow::status::TrackedKind::Patch);
+}
+
+}  // namespace tavrin_workflow::commands::patch

@@ -1,0 +1,116 @@
+#include "commands/status.h"
+
+#include <utility>
+#include <variant>
+
+#include "platform/files.h"
+#include "status/repository.h"
+#include "status/status_file.h"
+
+namespace tavrin_workflow::commands::status {
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavrin_workflow::status::StatusFile;
+using tavrin_workflow::status::TrackedKind;
+
+std::string usage(std::string_view program, TrackedKind kind) {
+    std::string prefix = "  " + std::string(program) + (kind == TrackedKind::Patch ? " patch status" : " status");
+    std::string label(TrackedKind::word(kind));
+    return "Usage:\n" + prefix + " <" + label + ">\n" + prefix + " set <" + label +
+           "> <status> [--summary <text>] [--pr <number>]... [--clear-prs]\n" + prefix +
+           " list [--status <value>]";
+}
+
+/// The numbers joined by ", "; none when the list is absent or empty, which
+/// both show no PRs at all.
+std::optional<std::string> pr_numbers(const StatusFile& file) {
+    if (!file.prs || file.prs->empty()) return std::nullopt;
+    std::string joined;
+    for (auto number : *file.prs) {
+        if (!joined.empty()) joined += ", ";
+        joined += std::to_string(number);
+    }
+    return joined;
+}
+
+/// The lines after the heading line of show and set.
+void append_fields(Lines& lines, const StatusFile& file) {
+    lines.push_back("Status: " + file.status);
+    lines.push_back("Summary: " + file.summary);
+    lines.push_back("Updated: " + file.updated);
+    if (auto numbers = pr_numbers(file)) lines.push_back("PRs: " + *numbers);
+}
+
+CommandResult show(const fs::path& root, std::string_view item, TrackedKind kind) {
+    auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, item, kind));
+    auto file = TRY(StatusFile::read(TrackedKind::status_path(kind, path)));
+    Lines lines{tavrin_workflow::status::capitalize(TrackedKind::word(kind)) + ": " +
+                TrackedKind::display_name(kind, path)};
+    append_fields(lines, file);
+    return lines;
+}
+
+CommandResult list(const fs::path& root, const std::optional<std::string>& filter, TrackedKind kind) {
+    if (filter) TRY(tavrin_workflow::status::validate_status(*filter));
+    Lines rows;
+    for (const auto& path : TRY(tavrin_workflow::status::list_tracked_items(root, kind))) {
+        auto status_file = TrackedKind::status_path(kind, path);
+        // An item without a readable status file (a workstream folder
+        // without STATUS.md, a dangling link) is not listed rather than
+        // failing the whole list.
+        if (!files::status(status_file)) continue;
+        // Read before filtering: a broken file fails the list even when its
+        // status would not have matched.
+        auto file = TRY(StatusFile::read(status_file));
+        if (filter && file.status != *filter) continue;
+        auto row = TrackedKind::display_name(kind, path) + ": " + file.status + " | " + file.updated + " | " +
+                   file.summary;
+        if (auto numbers = pr_numbers(file)) row += " | PRs: " + *numbers;
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty()) {
+        std::string line = "No " + std::string(TrackedKind::directory_word(kind)) + " found";
+        if (filter) line += " with status `" + *filter + "`";
+        rows.push_back(line + ".");
+    }
+    return rows;
+}
+
+CommandResult set(const fs::path& root, cli::StatusSetArgs args, TrackedKind kind) {
+    auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, args.item, kind));
+    auto status_file = TrackedKind::status_path(kind, path);
+    auto file = TRY(StatusFile::read(status_file));
+    TRY(StatusFile::set_status(file, args.status));
+    if (args.summary) StatusFile::set_summary(file, *args.summary);
+    if (args.clear_prs) {
+        file.prs.reset();
+    } else if (!args.pr.empty()) {
+        file.prs = std::move(args.pr);
+    }
+    StatusFile::touch_updated(file);
+    TRY(StatusFile::write(file, status_file));
+
+    Lines lines{"Updated status for " + std::string(TrackedKind::word(kind)) + ": " +
+                TrackedKind::display_name(kind, path)};
+    append_fields(lines, file);
+    return lines;
+}
+
+}  // namespace
+
+CommandResult run_for_kind(const fs::path& start, std::string_view program, std::optional<std::string> item,
+                           std::optional<cli::StatusAction> action, TrackedKind kind) {
+    auto root = TRY(tavrin_workflow::status::find_repo_root(start));
+    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+
+    if (!item && action) {
+        if (auto* listing = std::get_if<cli::StatusList>(&*action)) return list(root, listing->status, kind);
+        return set(root, std::get<cli::StatusSetArgs>(std::move(*action)), kind);
+    }
+    if (item && !action) return show(root, *item, kind);
+    return fail(usage(program, kind));
+}
+
+}  // namespace tavrin_workflow::commands::status
