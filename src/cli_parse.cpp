@@ -1,0 +1,162 @@
+#include "cli_parse.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace tavrin_workflow::cli {
+
+namespace {
+
+constexpr std::string_view MORE_HELP = "Run with --help for more information.";
+
+/// A decimal number that fits in 64 bits; CLI11's own conversion would also
+/// take octal, hexadecimal, a sign and wrapped-around overflows.
+std::optional<std::uint64_t> pr_number(std::string_view text) {
+    std::uint64_t number = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+/// The `status` words of one kind, and what the parser stored for them.
+struct StatusWords {
+    CLI::App* command = nullptr;
+    CLI::App* set = nullptr;
+    CLI::App* list = nullptr;
+    CLI::Option* item_option = nullptr;
+    CLI::Option* summary_option = nullptr;
+    CLI::Option* filter_option = nullptr;
+    std::string item;
+    std::string set_item;
+    std::string set_status;
+    std::string summary;
+    std::vector<std::string> prs;
+    bool clear_prs = false;
+    std::string filter;
+};
+
+void add_status_words(CLI::App& parent, StatusWords& words, const std::string& label) {
+    words.command = parent.add_subcommand("status", "Show a " + label + "'s status, list " + label +
+                                                        " statuses, or change one");
+    words.command->require_subcommand(0, 1);
+    words.command->footer("A " + label + " referred to as \"set\" or \"list\" is read as that subcommand; "
+                          "refer to it by its id instead.");
+    words.item_option = words.command->add_option(label, words.item, "The " + label + " to show (id or name)");
+
+    words.set = words.command->add_subcommand("set", "Change a " + label + "'s status, summary and PRs");
+    words.set->add_option(label, words.set_item, "The " + label + " to change (id or name)")->required();
+    words.set->add_option("status", words.set_status, "The new status: proposed, open or completed")->required();
+    words.summary_option = words.set->add_option("--summary", words.summary, "The new summary")->type_name("<text>");
+    words.set
+        ->add_option("--pr", words.prs, "A pull-request number; repeat for several, replacing the stored list")
+        ->type_name("<number>")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                return pr_number(value) ? std::string() : "`" + value + "` is not a pull-request number";
+            },
+            "", "pull-request number"));
+    words.set->add_flag("--clear-prs", words.clear_prs, "Remove the stored PRs (wins over --pr)");
+
+    words.list = words.command->add_subcommand("list", "List the " + label + "s with their statuses");
+    words.filter_option =
+        words.list->add_option("--status", words.filter, "Only the items with this status")->type_name("<value>");
+}
+
+/// The record of a `status` command line that has been parsed.
+Command status_record(StatusWords& words, bool patch) {
+    std::optional<std::string> item;
+    if (words.item_option->count() > 0) item = words.item;
+    std::optional<StatusAction> action;
+    if (words.set->parsed()) {
+        std::optional<std::string> summary;
+        if (words.summary_option->count() > 0) summary = words.summary;
+        std::vector<std::uint64_t> numbers;
+        for (const auto& number : words.prs) numbers.push_back(*pr_number(number));
+        StatusSetArgs args{words.set_item, words.set_status, std::move(summary), std::move(numbers), words.clear_prs};
+        action = std::move(args);
+    } else if (words.list->parsed()) {
+        StatusList listing;
+        if (words.filter_option->count() > 0) listing.status = words.filter;
+        action = std::move(listing);
+    }
+    if (patch) return PatchCommand{PatchStatusArgs{std::move(item), std::move(action)}};
+    return StatusCommand{std::move(item), std::move(action)};
+}
+
+}  // namespace
+
+Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments) {
+    for (const auto& argument : arguments) {
+        if (!text::is_valid_utf8(argument)) {
+            return fail("Argument is not valid UTF-8: " + text::lossy_utf8(argument) + "\n" + std::string(MORE_HELP));
+        }
+    }
+
+    CLI::App app{"tvw plans and tracks work as Markdown files under workflow/ in a git repository.", "tvw"};
+    app.require_subcommand(1);
+
+    auto* init = app.add_subcommand("init", "Prepare this repository for Tavrin Workflow");
+
+    std::string workstream_name;
+    auto* new_workstream = app.add_subcommand("new", "Create a workstream");
+    new_workstream->add_option("name", workstream_name, "The workstream's name")->required();
+
+    auto* ui = app.add_subcommand("ui", "Open the terminal interface");
+
+    std::string patch_name;
+    auto* patch = app.add_subcommand("patch", "Create patches and manage their status");
+    patch->require_subcommand(1);
+    auto* patch_new = patch->add_subcommand("new", "Create a patch");
+    patch_new->add_option("name", patch_name, "The patch's name")->required();
+    StatusWords patch_status;
+    add_status_words(*patch, patch_status, "patch");
+
+    StatusWords workstream_status;
+    add_status_words(app, workstream_status, "workstream");
+
+    // CLI11 reads "--summary=" as an option whose value is still to come;
+    // here it is the empty value. After "--" every argument is positional.
+    std::vector<std::string> prepared;
+    bool positional_only = false;
+    for (const auto& argument : arguments) {
+        if (!positional_only && (argument == "--summary=" || argument == "--status=" || argument == "--pr=")) {
+            prepared.push_back(argument.substr(0, argument.size() - 1));
+            prepared.emplace_back();
+        } else {
+            positional_only = positional_only || argument == "--";
+            prepared.push_back(argument);
+        }
+    }
+    // CLI11 takes its arguments last one first.
+    std::ranges::reverse(prepared);
+    try {
+        app.parse(std::move(prepared));
+    } catch (const CLI::ParseError& error) {
+        std::ostringstream out;
+        std::ostringstream err;
+        int code = app.exit(error, out, err);
+        if (code == static_cast<int>(CLI::ExitCodes::Success)) return CommandLine{HelpText{out.str()}};
+        auto message = err.str();
+        while (message.ends_with('\n')) message.pop_back();
+        return fail(message);
+    }
+
+    if (init->parsed()) return CommandLine{Command{InitCommand{}}};
+    if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
+    if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
+    if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
+    if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, true)};
+    return CommandLine{status_record(workstream_status, false)};
+}
+
+}  // namespace tavrin_workflow::cli
