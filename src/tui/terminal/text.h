@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,5 +28,14 @@ struct Line {
     std::size_t width() const;
     bool operator==(const Line&) const = default;
 };
+
+/// `line` with every line break ("\n" or "\r\n") inside its spans' texts
+/// dropped, so the text on both sides joins on one display row.
+[[nodiscard]] Line without_line_breaks(Line line);
+
+/// `text` as display lines, one per line of the text (split at "\n" or
+/// "\r\n"), each a single span in `style`. A final line break starts no
+/// further line; the empty text is one empty line.
+[[nodiscard]] std::vector<Line> split_lines(std::string_view text, Style style = {});
 
 }  // namespace tavrin_workflow::tui::terminal
