@@ -16,7 +16,7 @@ namespace tavrin_workflow::tui::terminal {
 struct Cell {
     std::string symbol = " ";
     /// The resolved style: an unset colour is the terminal's default.
-    Style style;
+    Style style{};
 
     bool operator==(const Cell&) const = default;
 };
@@ -24,8 +24,8 @@ struct Cell {
 /// The cells of `area`, row by row. Positions are absolute screen
 /// coordinates; drawing outside `area` is clipped.
 struct Buffer {
-    Rect area;
-    std::vector<Cell> cells;
+    Rect area{};
+    std::vector<Cell> cells{};
 
     /// A buffer of blank cells in the default style.
     [[nodiscard]] static Buffer empty(Rect area);

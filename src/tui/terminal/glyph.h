@@ -11,7 +11,7 @@ namespace tavrin_workflow::tui::terminal {
 /// the characters drawn with it (combining marks, variation selectors, the
 /// parts of an emoji sequence).
 struct Glyph {
-    std::string symbol;
+    std::string symbol{};
     /// Columns it takes: 1 or 2; 0 only for zero-width characters with no
     /// base character before them in the text, which belong to whatever
     /// cell precedes the text.

@@ -12,8 +12,8 @@ namespace tavrin_workflow::tui::terminal {
 
 /// A run of text in one style.
 struct Span {
-    std::string text;
-    Style style;
+    std::string text{};
+    Style style{};
 
     bool operator==(const Span&) const = default;
 };
@@ -21,8 +21,8 @@ struct Span {
 /// One display line. Each character is drawn in the line's style with its
 /// span's style laid over it.
 struct Line {
-    std::vector<Span> spans;
-    Style style;
+    std::vector<Span> spans{};
+    Style style{};
 
     /// Sum of the display widths of the spans' texts.
     std::size_t width() const;
