@@ -92,12 +92,14 @@ Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKi
     return paths;
 }
 
-namespace {
-
-std::string not_found(std::string_view reference, TrackedKind kind) {
-    return capitalize(TrackedKind::word(kind)) + " not found: " + std::string(reference) +
-           ". Use the numeric id or full name from workflow/" + std::string(TrackedKind::directory_word(kind)) + "/.";
+Error not_found_error(std::string_view reference, TrackedKind kind) {
+    return Error{capitalize(TrackedKind::word(kind)) + " not found: " + std::string(reference) +
+                     ". Use the numeric id or full name from workflow/" +
+                     std::string(TrackedKind::directory_word(kind)) + "/.",
+                 nullptr};
 }
+
+namespace {
 
 /// The path with its last component's extension set to "md"; a path that
 /// ends without a name (a separator, "..") stays as it is.
@@ -110,7 +112,7 @@ fs::path with_md_extension(fs::path path) {
 
 Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view reference, TrackedKind kind) {
     auto base = TrackedKind::base_directory(root, kind);
-    if (!files::exists(base)) return fail(not_found(reference, kind));
+    if (!files::exists(base)) return std::unexpected(not_found_error(reference, kind));
 
     auto joined = base / fs::path(std::string(reference));
     if (kind == TrackedKind::Workstream) {
@@ -136,7 +138,7 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
         }
     }
     if (matches == 1) return *match;
-    if (matches == 0) return fail(not_found(reference, kind));
+    if (matches == 0) return std::unexpected(not_found_error(reference, kind));
     return fail(capitalize(TrackedKind::word(kind)) + " reference is ambiguous: " + std::string(reference));
 }
 

@@ -40,6 +40,9 @@ struct TrackedKind {
 [[nodiscard]] Result<std::vector<std::filesystem::path>> list_tracked_items(const std::filesystem::path& root,
                                                                            TrackedKind kind);
 
+/// "{Kind} not found: {reference}. Use the numeric id or full name from workflow/{dir}/."
+[[nodiscard]] Error not_found_error(std::string_view reference, TrackedKind kind);
+
 /// The item a user's reference names: an exact path first, then a scan for
 /// an entry whose name (a patch's without ".md") or id prefix equals it.
 [[nodiscard]] Result<std::filesystem::path> resolve_tracked_path(const std::filesystem::path& root,

@@ -1,7 +1,69 @@
 #include "tui/run.h"
 
+#include <chrono>
+#include <variant>
+
+#include "tui/data.h"
+#include "tui/keymap.h"
+#include "tui/render.h"
+#include "tui/state.h"
+#include "tui/status_key.h"
+#include "tui/teardown.h"
+#include "tui/terminal/backend.h"
+#include "tui/terminal/input.h"
+#include "tui/terminal/terminal.h"
+
 namespace tavrin_workflow::tui {
 
-Result<> run(const std::filesystem::path&) { return fail("The terminal interface is not built yet."); }
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Wraps a terminal step's failure in its fixed message.
+template <class T>
+Result<T> step(Result<T> result, const char* message) {
+    return context(std::move(result), [message] { return std::string(message); });
+}
+
+/// Draw, wait at most 200 ms, handle one key press; until quit or an error.
+Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem::path& root) {
+    terminal::Input input;
+    for (;;) {
+        TRY(screen.draw([&](terminal::Frame& frame) { render(frame, state); }));
+        if (!TRY(input.poll(200ms))) continue;
+        const auto event = TRY(input.read());
+        const auto* key = std::get_if<terminal::KeyEvent>(&event);
+        if (!key || key->kind != terminal::KeyEventKind::press) continue;
+        switch (handle_key(state, *key)) {
+            case KeyAction::none: break;
+            case KeyAction::quit: return {};
+            case KeyAction::cycle_status: TRY(cycle_status(state, root)); break;
+        }
+    }
+}
+
+}  // namespace
+
+Result<> run(const std::filesystem::path& root) {
+    auto raw_mode = TRY(step(terminal::RawMode::enable(), "Failed to enable raw terminal mode"));
+    TeardownSteps steps;
+    steps.disable_raw_mode = [&] { return raw_mode.disable(); };
+
+    auto output = terminal::Output::standard_output();
+    if (auto entered = terminal::enter_alternate_screen(output); !entered) {
+        return tear_down(steps, step(std::move(entered), "Failed to enter alternate screen"));
+    }
+    steps.leave_alternate_screen = [&] { return terminal::leave_alternate_screen(output); };
+
+    auto screen = step(terminal::Terminal::create(output), "Failed to initialize terminal");
+    if (!screen) return tear_down(steps, std::unexpected(std::move(screen).error()));
+    steps.leave_alternate_screen = [&] { return terminal::leave_alternate_screen(screen->output()); };
+    steps.show_cursor = [&] { return screen->show_cursor(); };
+
+    return tear_down(steps, [&]() -> Result<> {
+        AppState state{.items = TRY(load_items(root))};
+        return loop(*screen, state, root);
+    }());
+}
 
 }  // namespace tavrin_workflow::tui
