@@ -9,6 +9,7 @@
 /// The command records: one already-parsed command and its arguments, as a
 /// front end hands them to `commands::execute`. They carry values only;
 /// every check of shape and content belongs to the runner that gets them.
+/// Optional fields default to absent, so a record can name only what it sets.
 namespace tavrin_workflow::cli {
 
 struct InitCommand {
@@ -28,15 +29,15 @@ struct UiCommand {
 struct StatusSetArgs {
     std::string item;
     std::string status;
-    std::optional<std::string> summary;
-    std::vector<std::uint64_t> pr;  ///< one per `--pr`, in the order given, duplicates kept
+    std::optional<std::string> summary{};
+    std::vector<std::uint64_t> pr{};  ///< one per `--pr`, in the order given, duplicates kept
     bool clear_prs = false;
 
     bool operator==(const StatusSetArgs&) const = default;
 };
 
 struct StatusList {
-    std::optional<std::string> status;  ///< the `--status` filter
+    std::optional<std::string> status{};  ///< the `--status` filter
 
     bool operator==(const StatusList&) const = default;
 };
@@ -45,8 +46,8 @@ using StatusAction = std::variant<StatusSetArgs, StatusList>;
 
 /// `patch status`: the same fields as `StatusCommand`, for patches.
 struct PatchStatusArgs {
-    std::optional<std::string> item;
-    std::optional<StatusAction> action;
+    std::optional<std::string> item{};
+    std::optional<StatusAction> action{};
 
     bool operator==(const PatchStatusArgs&) const = default;
 };
@@ -62,8 +63,8 @@ using PatchCommand = std::variant<PatchNew, PatchStatusArgs>;
 /// An item without an action shows it; an action without an item lists or
 /// sets; any other shape is the runner's usage error.
 struct StatusCommand {
-    std::optional<std::string> item;
-    std::optional<StatusAction> action;
+    std::optional<std::string> item{};
+    std::optional<StatusAction> action{};
 
     bool operator==(const StatusCommand&) const = default;
 };

@@ -103,7 +103,9 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     }
 
     CLI::App app{"tvw plans and tracks work as Markdown files under workflow/ in a git repository.", "tvw"};
-    app.require_subcommand(1);
+    // At most one command word; a missing one is reported after parsing, so
+    // that an unknown word is named rather than reported as missing.
+    app.require_subcommand(0, 1);
 
     auto* init = app.add_subcommand("init", "Prepare this repository for Tavrin Workflow");
 
@@ -115,7 +117,7 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
 
     std::string patch_name;
     auto* patch = app.add_subcommand("patch", "Create patches and manage their status");
-    patch->require_subcommand(1);
+    patch->require_subcommand(0, 1);
     auto* patch_new = patch->add_subcommand("new", "Create a patch");
     patch_new->add_option("name", patch_name, "The patch's name")->required();
     StatusWords patch_status;
@@ -151,6 +153,9 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
         return fail(message);
     }
 
+    if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty())) {
+        return fail("A subcommand is required\n" + std::string(MORE_HELP));
+    }
     if (init->parsed()) return CommandLine{Command{InitCommand{}}};
     if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
     if (ui->parsed()) return CommandLine{Command{UiCommand{}}};

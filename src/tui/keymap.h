@@ -10,6 +10,6 @@ enum class KeyAction { none, quit, cycle_status };
 
 /// Applies one key press to the state (focus, filter, selection, artifact,
 /// scroll). Only Control is ever looked at, and only for "q" and Esc.
-[[nodiscard]] KeyAction handle_key(AppState& state, const terminal::KeyEvent& key);
+KeyAction handle_key(AppState& state, const terminal::KeyEvent& key);
 
 }  // namespace tavrin_workflow::tui
