@@ -1,0 +1,141 @@
+#include "tui/render.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "status/status_file.h"
+#include "tui/data.h"
+#include "tui/markdown.h"
+#include "tui/terminal/block.h"
+#include "tui/terminal/layout.h"
+#include "tui/terminal/list.h"
+#include "tui/terminal/paragraph.h"
+#include "tui/terminal/text.h"
+
+namespace tavrin_workflow::tui {
+
+namespace term = terminal;
+using status::STATUS_VALUES;
+using status::TrackedKind;
+
+namespace {
+
+constexpr std::string_view HELP_TEXT =
+    "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
+
+constexpr term::Style FOCUSED = term::style(term::Color::Cyan);
+constexpr term::Style HIGHLIGHT = term::style(term::Color::Black, term::Color::Cyan, term::Modifiers::bold);
+constexpr term::Style SECOND_ROW = term::style(std::nullopt, std::nullopt, term::Modifiers::dim);
+
+term::Block pane_block(std::string title, bool focused) {
+    return term::Block{.borders = term::Borders::all, .border_style = focused ? FOCUSED : term::Style{},
+                       .title = std::move(title)};
+}
+
+term::Line line_of(std::string text, term::Style style = {}) {
+    return term::Line{.spans = {term::Span{std::move(text), style}}, .style = {}};
+}
+
+/// Both lists share these settings; with an entry always selected, every
+/// row starts two columns in.
+term::List selectable(std::vector<term::ListItem> items, std::size_t selected) {
+    return term::List{.items = std::move(items), .selected = selected, .highlight_style = HIGHLIGHT,
+                      .highlight_symbol = "> "};
+}
+
+/// Draws `block` over `area` and `text`, one display line per line, wrapped inside it.
+void draw_message_pane(const term::Block& block, std::string_view text, term::Rect area, term::Buffer& buffer) {
+    term::render(block, area, buffer);
+    term::render(term::Paragraph{.lines = term::split_lines(text), .wrap = term::Wrap::words, .scroll = 0},
+                 term::inner(block, area), buffer);
+}
+
+void draw_statuses(const AppState& state, term::Rect area, term::Buffer& buffer) {
+    std::vector<term::ListItem> rows;
+    for (std::string_view value : STATUS_VALUES) {
+        // Counted over all items, not only the visible ones.
+        const auto count = std::ranges::count(state.items, value, &TrackedItem::status);
+        rows.push_back(term::ListItem{{line_of(std::string(value) + " (" + std::to_string(count) + ")")}});
+    }
+    const auto block = pane_block("Statuses", state.focus == Pane::Statuses);
+    term::render(block, area, buffer);
+    term::render(selectable(std::move(rows), state.status_index), term::inner(block, area), buffer);
+}
+
+std::string details_row(const TrackedItem& item) {
+    std::string row = item.updated + " | " + item.summary;
+    if (item.prs.empty()) return row;
+    row += " | PRs ";
+    for (std::size_t i = 0; i < item.prs.size(); ++i) {
+        if (i > 0) row += ", ";
+        row += std::to_string(item.prs[i]);
+    }
+    return row;
+}
+
+void draw_tracked_items(const AppState& state, term::Rect area, term::Buffer& buffer) {
+    const auto block = pane_block("Tracked Items", state.focus == Pane::TrackedItems);
+    const auto visible = visible_indices(state);
+    if (visible.empty()) {
+        draw_message_pane(block,
+                          "No items with status `" + std::string(STATUS_VALUES[state.status_index]) +
+                              "`.\n\nTry a different status or create a new workstream or patch.",
+                          area, buffer);
+        return;
+    }
+    std::vector<term::ListItem> rows;
+    for (std::size_t index : visible) {
+        const TrackedItem& item = state.items[index];
+        const char* marker = item.kind == TrackedKind::Workstream ? "[W] " : "[P] ";
+        rows.push_back(
+            term::ListItem{{line_of(marker + item.display_name), line_of(details_row(item), SECOND_ROW)}});
+    }
+    term::render(block, area, buffer);
+    term::render(selectable(std::move(rows), state.selected), term::inner(block, area), buffer);
+}
+
+void draw_preview(const AppState& state, term::Rect area, term::Buffer& buffer) {
+    const bool focused = state.focus == Pane::Preview;
+    const TrackedItem* item = state.current_item();
+    if (!item) {
+        draw_message_pane(pane_block("Preview", focused), "No tracked item selected.", area, buffer);
+        return;
+    }
+    const auto artifact = state.current_artifact();
+    if (!artifact) {
+        draw_message_pane(pane_block("Preview", focused), "No artifact available for the selected item.", area,
+                          buffer);
+        return;
+    }
+    const auto block = pane_block(preview_title(*item, *artifact), focused);
+    const auto content_width = static_cast<std::uint16_t>(area.width > 2 ? area.width - 2 : 0);
+    term::render(block, area, buffer);
+    term::render(term::Paragraph{.lines = render_markdown(read_artifact(*item, *artifact), content_width),
+                                 .wrap = term::Wrap::words,
+                                 .scroll = state.scroll},
+                 term::inner(block, area), buffer);
+}
+
+void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
+    const term::Block block{.borders = term::Borders::top, .border_style = {}, .title = "Help"};
+    term::render(block, area, buffer);
+    term::render(term::Paragraph{.lines = term::split_lines(state.message ? *state.message : HELP_TEXT),
+                                 .wrap = term::Wrap::none,
+                                 .scroll = 0},
+                 term::inner(block, area), buffer);
+}
+
+}  // namespace
+
+void render(const term::Frame& frame, const AppState& state) {
+    const auto rows = term::split(frame.area, term::Direction::vertical, {term::Min{1}, term::Length{2}});
+    const auto panes =
+        term::split(rows[0], term::Direction::horizontal, {term::Length{18}, term::Length{40}, term::Min{40}});
+    draw_statuses(state, panes[0], frame.buffer);
+    draw_tracked_items(state, panes[1], frame.buffer);
+    draw_preview(state, panes[2], frame.buffer);
+    draw_help(state, rows[1], frame.buffer);
+}
+
+}  // namespace tavrin_workflow::tui

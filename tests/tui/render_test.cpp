@@ -1,0 +1,287 @@
+#include "tui/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "tui/terminal/buffer.h"
+
+namespace tavrin_workflow::tui {
+namespace {
+
+using status::TrackedKind;
+using terminal::Buffer;
+using terminal::Color;
+using terminal::Modifiers;
+using terminal::Style;
+using testing::TempDir;
+
+constexpr std::string_view HELP = "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
+const Style PLAIN{};
+const Style CYAN = terminal::style(Color::Cyan);
+const Style HIGHLIGHT = terminal::style(Color::Black, Color::Cyan, Modifiers::bold);
+const Style HIGHLIGHT_DIM = terminal::style(Color::Black, Color::Cyan, Modifiers::bold | Modifiers::dim);
+const Style DIM = terminal::style(std::nullopt, std::nullopt, Modifiers::dim);
+
+TrackedItem workstream(std::string name, std::string status = "open", std::filesystem::path path = "/nowhere") {
+    return TrackedItem{path / name, name, std::move(status), "Summary", "2024-01-02", {}, TrackedKind::Workstream};
+}
+
+TrackedItem patch(std::string name, std::filesystem::path path, std::string status = "open") {
+    return TrackedItem{std::move(path), std::move(name), std::move(status), "Summary", "2024-01-02", {},
+                       TrackedKind::Patch};
+}
+
+Buffer draw(const AppState& state, std::uint16_t width, std::uint16_t height) {
+    Buffer buffer = Buffer::empty({0, 0, width, height});
+    render(terminal::Frame{buffer.area, buffer}, state);
+    return buffer;
+}
+
+/// The symbols of `width` cells from (x, y), trailing spaces removed.
+std::string text_at(const Buffer& buffer, std::uint16_t x, std::uint16_t y, std::uint16_t width) {
+    std::string text;
+    for (std::uint16_t column = x; column < x + width; ++column) text += buffer.at(column, y).symbol;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// In a 100-column terminal the panes start at columns 0, 18 and 58, and
+// the item list's inside is 38 columns from column 19.
+std::string item_row(const Buffer& buffer, std::uint16_t y) { return text_at(buffer, 19, y, 38); }
+std::string preview_row(const Buffer& buffer, std::uint16_t y) { return text_at(buffer, 59, y, 40); }
+
+TEST(Render, EmptyRepositoryScreen) {
+    const AppState state{.items = {}};
+    const Buffer buffer = draw(state, 100, 9);
+    EXPECT_EQ(buffer.to_lines(), (std::vector<std::string>{
+        "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌Preview─────────────────────────────────┐",
+        "│  proposed (0)  ││No items with status `open`.          ││No tracked item selected.               │",
+        "│> open (0)      ││                                      ││                                        │",
+        "│  completed (0) ││Try a different status or create a new││                                        │",
+        "│                ││workstream or patch.                  ││                                        │",
+        "│                ││                                      ││                                        │",
+        "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
+        "Help────────────────────────────────────────────────────────────────────────────────────────────────",
+        "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
+    }));
+    for (std::uint16_t x = 1; x < 17; ++x) {
+        EXPECT_EQ(buffer.at(x, 1).style, PLAIN) << x;
+        EXPECT_EQ(buffer.at(x, 2).style, HIGHLIGHT) << x;
+    }
+}
+
+TEST(Render, PanesOf120By30AndThePreviewContentWidth) {
+    TempDir dir;
+    const auto file = dir.write("0001-code.md", "```\nx\n```\n");
+    const AppState state{.items = {patch("0001-code", file)}};
+    const Buffer buffer = draw(state, 120, 30);
+
+    for (auto [x, corner] : {std::pair{0, "┌"}, {17, "┐"}, {18, "┌"}, {57, "┐"}, {58, "┌"}, {119, "┐"}}) {
+        EXPECT_EQ(buffer.at(x, 0).symbol, corner) << x;
+    }
+    for (auto [x, corner] : {std::pair{0, "└"}, {17, "┘"}, {18, "└"}, {57, "┘"}, {58, "└"}, {119, "┘"}}) {
+        EXPECT_EQ(buffer.at(x, 27).symbol, corner) << x;
+    }
+    std::string help_border = "Help";
+    for (int column = 4; column < 120; ++column) help_border += "─";
+    EXPECT_EQ(text_at(buffer, 0, 28, 120), help_border);
+    EXPECT_EQ(text_at(buffer, 0, 29, 120), HELP);
+
+    // A code block's frame is exactly as wide as the content width it was given.
+    std::string header = "┌ code ";
+    for (int column = 7; column < 59; ++column) header += "─";
+    header += "┐";
+    EXPECT_EQ(text_at(buffer, 59, 1, 60), header);
+    EXPECT_EQ(buffer.at(119, 1).symbol, "│");
+}
+
+TEST(Render, StatusCountsCoverEveryItemWhateverTheFilter) {
+    AppState state{.items = {workstream("001-a"), workstream("002-b", "completed"), workstream("003-c")}};
+    for (std::size_t index : {0u, 1u, 2u}) {
+        state.status_index = index;
+        const Buffer buffer = draw(state, 100, 9);
+        std::vector<std::string> rows{"  proposed (0)", "  open (2)", "  completed (1)"};
+        rows[index].replace(0, 2, "> ");
+        EXPECT_EQ((std::vector<std::string>{text_at(buffer, 1, 1, 16), text_at(buffer, 1, 2, 16),
+                                            text_at(buffer, 1, 3, 16)}),
+                  rows)
+            << index;
+    }
+}
+
+TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
+    struct Case {
+        TrackedItem item;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {{"/p", "0007-fix-typo", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
+         "> [P] 0007-fix-typo",
+         "  2024-05-01 | Fix typo | PRs 12, 7"},
+        {{"/w", "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
+         "> [W] 001-auth",
+         "  2024-01-02 | Sign in"},
+        {{"/p", "0002-x", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
+         "> [P] 0002-x",
+         "  2024-05-01 | Fixtyponow | PRs 3"},
+        {{"/p", "0003-long", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
+         "> [P] 0003-long",
+         "  2024-05-01 | A summary much longer t"},
+    };
+    for (const auto& c : cases) {
+        const Buffer buffer = draw(AppState{.items = {c.item}}, 100, 9);
+        EXPECT_EQ(item_row(buffer, 1), c.first);
+        EXPECT_EQ(item_row(buffer, 2), c.second);
+        EXPECT_EQ(item_row(buffer, 3), "");
+    }
+}
+
+TEST(Render, SelectedItemHighlightLiesOverTheDimRow) {
+    AppState state{.items = {workstream("001-a"), workstream("002-b")}};
+    state.selected = 1;
+    const Buffer buffer = draw(state, 100, 9);
+    EXPECT_EQ(item_row(buffer, 1), "  [W] 001-a");
+    EXPECT_EQ(item_row(buffer, 3), "> [W] 002-b");
+    EXPECT_EQ(item_row(buffer, 4), "  2024-01-02 | Summary");
+    // The second rows' text (columns 21 to 40) is DIM; the highlight covers the whole width.
+    for (std::uint16_t x = 19; x < 57; ++x) {
+        const bool text = x >= 21 && x < 41;
+        EXPECT_EQ(buffer.at(x, 1).style, PLAIN) << x;
+        EXPECT_EQ(buffer.at(x, 2).style, text ? DIM : PLAIN) << x;
+        EXPECT_EQ(buffer.at(x, 3).style, HIGHLIGHT) << x;
+        EXPECT_EQ(buffer.at(x, 4).style, text ? HIGHLIGHT_DIM : HIGHLIGHT) << x;
+    }
+}
+
+TEST(Render, OnlyTheFocusedPaneIsCyan) {
+    const std::uint16_t left[] = {0, 18, 58};
+    const std::uint16_t right[] = {17, 57, 99};
+    for (Pane focus : {Pane::Statuses, Pane::TrackedItems, Pane::Preview}) {
+        AppState state{.items = {workstream("001-a")}};
+        state.focus = focus;
+        const Buffer buffer = draw(state, 100, 9);
+        for (int pane = 0; pane < 3; ++pane) {
+            const Style expected = pane == static_cast<int>(focus) ? CYAN : PLAIN;
+            for (auto [x, y] : {std::pair{left[pane], 0}, {left[pane] + 1, 0}, {right[pane], 0}, {left[pane], 3},
+                                {right[pane], 6}}) {
+                EXPECT_EQ(buffer.at(x, y).style, expected) << "pane " << pane << " at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(buffer.at(0, 7).style, PLAIN);
+        EXPECT_EQ(buffer.at(50, 7).style, PLAIN);
+        EXPECT_EQ(buffer.at(1, 2).style, HIGHLIGHT);
+        EXPECT_EQ(buffer.at(19, 1).style, HIGHLIGHT);
+    }
+}
+
+TEST(Render, HelpLineShowsTheMessageOrTheKeysCutAtTheEdge) {
+    AppState state{.items = {}};
+    EXPECT_EQ(draw(state, 50, 9).to_lines().back(), std::string(HELP.substr(0, 50)));
+
+    state.message = "Updated workstream 001-auth to completed";
+    EXPECT_EQ(text_at(draw(state, 100, 9), 0, 8, 100), "Updated workstream 001-auth to completed");
+    state.message = "first\nsecond";
+    EXPECT_EQ(text_at(draw(state, 100, 9), 0, 8, 100), "first");
+}
+
+TEST(Render, ListScrollsByWholeEntriesToShowTheSelection) {
+    AppState state{.items = {}};
+    for (int number = 1; number <= 30; ++number) {
+        state.items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
+    }
+    const auto first_rows = [](const Buffer& buffer) {
+        std::vector<std::string> rows;
+        for (std::uint16_t y = 1; y <= 10; y += 2) rows.push_back(item_row(buffer, y));
+        return rows;
+    };
+    // Twelve rows of panes leave ten rows, five entries, inside the list.
+    state.selected = 7;
+    const Buffer eighth = draw(state, 100, 14);
+    EXPECT_EQ(first_rows(eighth), (std::vector<std::string>{"  [W] item-04", "  [W] item-05", "  [W] item-06",
+                                                            "  [W] item-07", "> [W] item-08"}));
+    EXPECT_EQ(item_row(eighth, 10), "  2024-01-02 | Summary");
+    EXPECT_EQ(eighth.at(21, 10).style, HIGHLIGHT_DIM);
+
+    state.selected = 2;
+    EXPECT_EQ(first_rows(draw(state, 100, 14)), (std::vector<std::string>{"  [W] item-01", "  [W] item-02",
+                                                                          "> [W] item-03", "  [W] item-04",
+                                                                          "  [W] item-05"}));
+}
+
+TEST(Render, PreviewShowsTheCurrentArtifactScrolledByWrappedRows) {
+    TempDir dir;
+    dir.write("001-a/ux.md", "# Flow\n\nalpha beta gamma delta epsilon zeta eta theta iota kappa\n");
+    AppState state{.items = {workstream("001-a", "open", dir.path())}};
+    state.artifact_index = 2;
+
+    const Buffer top = draw(state, 100, 9);
+    EXPECT_EQ(text_at(top, 58, 0, 42), "┌001-a · STATUS SPEC [UX] PLAN TASKS─────┐");
+    EXPECT_EQ(preview_row(top, 1), "Flow");
+    EXPECT_EQ(preview_row(top, 2), "");
+    EXPECT_EQ(preview_row(top, 3), "alpha beta gamma delta epsilon zeta eta");
+    EXPECT_EQ(preview_row(top, 4), "theta iota kappa");
+
+    state.scroll = 3;
+    const Buffer scrolled = draw(state, 100, 9);
+    EXPECT_EQ(preview_row(scrolled, 1), "theta iota kappa");
+    EXPECT_EQ(preview_row(scrolled, 2), "");
+
+    state.scroll = 500;
+    const Buffer beyond = draw(state, 100, 9);
+    EXPECT_EQ(text_at(beyond, 58, 0, 42), "┌001-a · STATUS SPEC [UX] PLAN TASKS─────┐");
+    for (std::uint16_t y = 1; y < 6; ++y) EXPECT_EQ(preview_row(beyond, y), "") << y;
+    EXPECT_EQ(beyond.at(99, 3).symbol, "│");
+}
+
+TEST(Render, PlaceholdersForAnEmptyFilterAndAMissingArtifact) {
+    AppState state{.items = {workstream("001-a")}};
+    state.status_index = 2;
+    const Buffer empty = draw(state, 100, 9);
+    EXPECT_EQ(item_row(empty, 1), "No items with status `completed`.");
+    EXPECT_EQ(preview_row(empty, 1), "No tracked item selected.");
+
+    state.status_index = 1;
+    state.artifact_index = 9;
+    const Buffer no_artifact = draw(state, 100, 9);
+    EXPECT_EQ(text_at(no_artifact, 58, 0, 9), "┌Preview─");
+    EXPECT_EQ(preview_row(no_artifact, 1), "No artifact available for the selected");
+    EXPECT_EQ(preview_row(no_artifact, 2), "item.");
+}
+
+TEST(Render, OneColumnPreviewStillDraws) {
+    TempDir dir;
+    const auto file = dir.write("0001-code.md", "```\nsome code\n```\n");
+    const AppState state{.items = {patch("0001-code", file)}};
+    EXPECT_EQ(draw(state, 1, 6).to_lines(), (std::vector<std::string>{"┐", "│", "│", "┘", "H", "T"}));
+}
+
+TEST(Render, ControlCharactersReachTheScreenOnlyAsPrintableCells) {
+    TempDir dir;
+    const std::string name = "0001-\x1b[2J";
+    const auto file = dir.write(name + ".md", "Clear\x1b[2Jnow\ttab \x1b]0;title\x07 c1\xc2\x9b\xc2\x85 end\n");
+    AppState state{.items = {patch(name, file)}};
+    state.items[0].summary = "sum\x1b[31mred\x7f";
+    const Buffer buffer = draw(state, 120, 30);
+
+    for (std::uint16_t y = 0; y < 30; ++y) {
+        for (std::uint16_t x = 0; x < 120; ++x) {
+            const std::string& symbol = buffer.at(x, y).symbol;
+            for (std::size_t i = 0; i < symbol.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(symbol[i]);
+                const bool c1 = byte == 0xc2 && i + 1 < symbol.size() &&
+                                static_cast<unsigned char>(symbol[i + 1]) < 0xa0;
+                EXPECT_FALSE(byte < 0x20 || byte == 0x7f || c1) << "cell " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(text_at(buffer, 59, 1, 60), "Clear\uFFFD[2Jnow tab \uFFFD]0;title\uFFFD c1\uFFFD\uFFFD end");
+    EXPECT_EQ(text_at(buffer, 19, 1, 38), "> [P] 0001-\uFFFD[2J");
+    EXPECT_EQ(text_at(buffer, 19, 2, 38), "  2024-01-02 | sum\uFFFD[31mred\uFFFD");
+    EXPECT_EQ(text_at(buffer, 58, 0, 20), "┌0001-\uFFFD[2J · PATCH──");
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::tui
