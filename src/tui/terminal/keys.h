@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tavrin_workflow::tui::terminal {
+
+enum class Key : std::uint8_t {
+    character,  ///< `KeyCode::code_point` holds it
+    enter, esc, tab, back_tab,
+    up, down, left, right,
+    backspace, home, end, page_up, page_down, delete_key, insert,
+    function,   ///< F1 to F12; `KeyCode::number` holds which
+    other,      ///< a key the decoder does not name
+};
+
+struct KeyCode {
+    Key key = Key::other;
+    char32_t code_point = 0;
+    std::uint8_t number = 0;
+
+    static constexpr KeyCode of(Key key) { return KeyCode{key, 0, 0}; }
+    static constexpr KeyCode character(char32_t code_point) { return KeyCode{Key::character, code_point, 0}; }
+    static constexpr KeyCode function_key(std::uint8_t number) { return KeyCode{Key::function, 0, number}; }
+
+    bool operator==(const KeyCode&) const = default;
+};
+
+struct KeyModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+
+    bool operator==(const KeyModifiers&) const = default;
+};
+
+enum class KeyEventKind : std::uint8_t { press, repeat, release };
+
+struct KeyEvent {
+    KeyCode code{};
+    KeyModifiers modifiers{};
+    KeyEventKind kind = KeyEventKind::press;
+
+    bool operator==(const KeyEvent&) const = default;
+};
+
+/// Input that is not a key: a sequence the decoder does not know (mouse,
+/// focus and the like) or bytes that are not text.
+struct OtherEvent {
+    bool operator==(const OtherEvent&) const = default;
+};
+
+using Event = std::variant<KeyEvent, OtherEvent>;
+
+/// Turns the bytes a terminal sends in raw mode into events. A sequence
+/// may arrive split over several reads; an ESC that nothing follows before
+/// the input goes quiet is the Esc key, which the caller signals with
+/// `time_out`.
+class KeyDecoder {
+public:
+    /// The events that `bytes` complete, in order.
+    [[nodiscard]] std::vector<Event> feed(std::string_view bytes);
+    /// The input went quiet: what waits for more bytes is taken as it is.
+    [[nodiscard]] std::vector<Event> time_out();
+    /// Whether an unfinished sequence waits for more bytes or a time-out.
+    [[nodiscard]] bool pending() const { return !pending_.empty(); }
+
+private:
+    std::string pending_;
+};
+
+}  // namespace tavrin_workflow::tui::terminal

@@ -1,0 +1,114 @@
+#include "tui/terminal/keys.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrin_workflow::tui::terminal {
+namespace {
+
+KeyEvent press(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::press}; }
+KeyEvent named(Key key, KeyModifiers modifiers = {}) { return press(KeyCode::of(key), modifiers); }
+KeyEvent character(char32_t c, KeyModifiers modifiers = {}) { return press(KeyCode::character(c), modifiers); }
+
+constexpr KeyModifiers shift{.shift = true};
+constexpr KeyModifiers control{.control = true};
+constexpr KeyModifiers alt{.alt = true};
+
+std::vector<Event> decode_all(std::string_view bytes) {
+    KeyDecoder decoder;
+    std::vector<Event> events = decoder.feed(bytes);
+    for (Event& event : decoder.time_out()) events.push_back(event);
+    return events;
+}
+
+TEST(TerminalKeys, DecodesByteStrings) {
+    struct Case {
+        std::string bytes;
+        std::vector<Event> expected;
+    };
+    const Case cases[] = {
+        {"q", {character(U'q')}},
+        {"Q", {character(U'Q')}},
+        {"\t", {named(Key::tab)}},
+        {"\r", {named(Key::enter)}},
+        {"\n", {character(U'j', control)}},
+        {"\x01", {character(U'a', control)}},
+        {"\x03", {character(U'c', control)}},
+        {"\x08", {character(U'h', control)}},
+        {"\x1a", {character(U'z', control)}},
+        {std::string("\0", 1), {character(U' ', control)}},
+        {"\x7f", {named(Key::backspace)}},
+        {"\x1b", {named(Key::esc)}},
+        {"\x1b" "a", {character(U'a', alt)}},
+        {"\x1b\x7f", {named(Key::backspace, alt)}},
+        {"\x1b\x1b", {named(Key::esc), named(Key::esc)}},
+        {"\x1b[A", {named(Key::up)}},
+        {"\x1b[B", {named(Key::down)}},
+        {"\x1b[C", {named(Key::right)}},
+        {"\x1b[D", {named(Key::left)}},
+        {"\x1bOA", {named(Key::up)}},
+        {"\x1b[H", {named(Key::home)}},
+        {"\x1b[F", {named(Key::end)}},
+        {"\x1bOH", {named(Key::home)}},
+        {"\x1b[1~", {named(Key::home)}},
+        {"\x1b[4~", {named(Key::end)}},
+        {"\x1b[2~", {named(Key::insert)}},
+        {"\x1b[3~", {named(Key::delete_key)}},
+        {"\x1b[5~", {named(Key::page_up)}},
+        {"\x1b[6~", {named(Key::page_down)}},
+        {"\x1bOP", {press(KeyCode::function_key(1))}},
+        {"\x1b[15~", {press(KeyCode::function_key(5))}},
+        {"\x1b[24~", {press(KeyCode::function_key(12))}},
+        {"\x1b[Z", {named(Key::back_tab, shift)}},
+        {"\x1b[1;5A", {named(Key::up, control)}},
+        {"\x1b[1;2B", {named(Key::down, shift)}},
+        {"\x1b[1;3C", {named(Key::right, alt)}},
+        {"\x1b[1;8D", {named(Key::left, {.shift = true, .control = true, .alt = true})}},
+        {"\x1b[3;5~", {named(Key::delete_key, control)}},
+        {"\x1b[1;1:3A", {KeyEvent{KeyCode::of(Key::up), {}, KeyEventKind::release}}},
+        {"\x1b[1;1:2A", {KeyEvent{KeyCode::of(Key::up), {}, KeyEventKind::repeat}}},
+        {"é", {character(U'é')}},
+        {"日", {character(U'日')}},
+        {"😀", {character(U'😀')}},
+        {"\x1b" "é", {character(U'é', alt)}},
+        {"jk", {character(U'j'), character(U'k')}},
+        {"\x1b[Ak", {named(Key::up), character(U'k')}},
+        {"\x1b[I", {OtherEvent{}}},                       // focus, never asked for
+        {"\x1b[<0;1;1M", {OtherEvent{}}},                 // mouse
+        {"\x1b[99~", {OtherEvent{}}},
+        {"\xff" "a", {OtherEvent{}, character(U'a')}},  // not UTF-8
+        {"\x1b[", {character(U'[', alt)}},               // quiet after ESC [
+        {"\x1bO", {character(U'O', alt)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode_all(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
+}
+
+TEST(TerminalKeys, SequencesSplitOverReadsWaitForTheRest) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\x1b").empty());
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_TRUE(decoder.feed("[1;").empty());
+    EXPECT_EQ(decoder.feed("5A"), std::vector<Event>{named(Key::up, control)});
+    EXPECT_FALSE(decoder.pending());
+
+    EXPECT_TRUE(decoder.feed("\xe6\x97").empty());  // two of the three bytes of 日
+    EXPECT_EQ(decoder.feed("\xa5x"), (std::vector<Event>{character(U'日'), character(U'x')}));
+}
+
+TEST(TerminalKeys, TimeOutResolvesWhatWaits) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\x1b").empty());
+    EXPECT_EQ(decoder.time_out(), std::vector<Event>{named(Key::esc)});
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_TRUE(decoder.time_out().empty());
+
+    // An ESC then a key after the time-out is Esc and the key, not Alt+key.
+    EXPECT_EQ(decoder.feed("q"), std::vector<Event>{character(U'q')});
+
+    EXPECT_TRUE(decoder.feed("\x1b[1;").empty());
+    EXPECT_EQ(decoder.time_out(), std::vector<Event>{OtherEvent{}});
+    EXPECT_TRUE(decoder.feed("\xe6").empty());
+    EXPECT_EQ(decoder.time_out(), std::vector<Event>{OtherEvent{}});
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::tui::terminal
