@@ -1,0 +1,191 @@
+"""The built tvw and tvr, run as a user would, compared byte for byte."""
+
+import datetime
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+TVR = os.environ.get("TVR", "")
+TVW = os.environ.get("TVW", "")
+
+ROOT_NOT_FOUND = (
+    b"Repository root not found from the current working directory. "
+    b"Run this command from inside a git repository or worktree.\n"
+)
+TVR_USAGE = b"Usage:\n  tvr\n"
+
+
+def run(program, *arguments, cwd):
+    return subprocess.run([program, *arguments], cwd=cwd, capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+
+
+def today():
+    return datetime.datetime.now(datetime.timezone.utc).date().isoformat().encode()
+
+
+@unittest.skipUnless(TVR and TVW, "TVR and TVW must name the built programs")
+class Base(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="tavrin-e2e-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.repo = os.path.join(self.scratch, "repo")
+        os.mkdir(self.repo)
+        subprocess.run(["git", "init", "-q", self.repo], check=True)
+
+    def tvw(self, *arguments, cwd=None):
+        return run(TVW, *arguments, cwd=cwd or self.repo)
+
+    def tvr(self, *arguments, cwd=None):
+        return run(TVR, *arguments, cwd=cwd or self.repo)
+
+    def assertOutcome(self, result, code, stdout=b"", stderr=b""):
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (code, stdout, stderr))
+
+
+class TvwTest(Base):
+    def test_init_twice(self):
+        next_step = b'Next step: run tvw new "<workstream name>" or tvw patch new "<patch name>"\n'
+        root = self.repo.encode()
+        self.assertOutcome(self.tvw("init"), 0, b"Initialized Tavrin Workflow in: " + root + b"\n" + next_step)
+        self.assertOutcome(self.tvw("init"), 0, b"Tavrin Workflow already initialized in: " + root + b"\n" + next_step)
+
+    def test_new_and_patch_new(self):
+        self.tvw("init")
+        sub = os.path.join(self.repo, "src")
+        os.mkdir(sub)
+        self.assertOutcome(
+            self.tvw("new", "User Auth", cwd=sub),
+            0,
+            b"Created workstream: workflow/workstreams/001-user-auth\n"
+            b"Next step: fill in STATUS.md, spec.md, ux.md, plan.md, and tasks.md\n",
+        )
+        self.assertOutcome(
+            self.tvw("patch", "new", "fix login"),
+            0,
+            b"Created patch: workflow/patches/0001-fix-login.md\n"
+            b"Next step: fill in the patch summary, scope, implementation notes, and validation.\n",
+        )
+
+    def test_commands_before_init_name_tvw(self):
+        message = b"Repository is not initialized for Tavrin Workflow. Run `tvw init` first.\n"
+        for arguments in (["new", "x"], ["patch", "new", "x"], ["status", "list"], ["patch", "status", "1"]):
+            with self.subTest(arguments=arguments):
+                self.assertOutcome(self.tvw(*arguments), 1, stderr=message)
+        self.assertFalse(os.path.exists(os.path.join(self.repo, "workflow")))
+
+    def test_status_forms(self):
+        self.tvw("init")
+        self.tvw("new", "User Auth")
+        self.tvw("patch", "new", "fix login")
+        summary = b"User Auth is active and ready for implementation."
+        self.assertOutcome(
+            self.tvw("status", "list"), 0, b"001-user-auth: open | " + today() + b" | " + summary + b"\n"
+        )
+        self.assertOutcome(
+            self.tvw("status", "set", "001", "completed", "--summary", "", "--pr", "7", "--pr", "7"),
+            0,
+            b"Updated status for workstream: 001-user-auth\nStatus: completed\nSummary: \nUpdated: "
+            + today()
+            + b"\nPRs: 7, 7\n",
+        )
+        self.assertOutcome(
+            self.tvw("status", "001-user-auth"),
+            0,
+            b"Workstream: 001-user-auth\nStatus: completed\nSummary: \nUpdated: " + today() + b"\nPRs: 7, 7\n",
+        )
+        self.assertOutcome(
+            self.tvw("status", "set", "001", "open", "--pr", "3", "--clear-prs"),
+            0,
+            b"Updated status for workstream: 001-user-auth\nStatus: open\nSummary: \nUpdated: " + today() + b"\n",
+        )
+        self.assertOutcome(self.tvw("status", "list", "--status", "completed"), 0,
+                           b"No workstreams found with status `completed`.\n")
+        self.assertOutcome(
+            self.tvw("patch", "status", "list", "--status", "open"),
+            0,
+            b"0001-fix-login: open | " + today() + b" | Fix Login is active and ready for implementation.\n",
+        )
+        self.assertOutcome(
+            self.tvw("patch", "status", "set", "0001", "Done"),
+            1,
+            stderr=b"Unsupported status `Done`. Valid values are: proposed, open, completed\n",
+        )
+
+    def test_wrong_shape_is_the_runners_usage_error(self):
+        self.tvw("init")
+        cases = {
+            ("status",): b"  tvw status <workstream>\n"
+            b"  tvw status set <workstream> <status> [--summary <text>] [--pr <number>]... [--clear-prs]\n"
+            b"  tvw status list [--status <value>]\n",
+            ("patch", "status", "0001", "list"): b"  tvw patch status <patch>\n"
+            b"  tvw patch status set <patch> <status> [--summary <text>] [--pr <number>]... [--clear-prs]\n"
+            b"  tvw patch status list [--status <value>]\n",
+        }
+        for arguments, lines in cases.items():
+            with self.subTest(arguments=arguments):
+                self.assertOutcome(self.tvw(*arguments), 1, stderr=b"Usage:\n" + lines)
+
+    def test_parser_refusals_exit_2(self):
+        for arguments in (
+            [],
+            ["bogus"],
+            ["new"],
+            ["status", "set", "001", "open", "--pr", "x"],
+            ["status", "set", "001", "open", "--pr", "18446744073709551616"],
+            ["new", b"\xff"],
+        ):
+            with self.subTest(arguments=arguments):
+                result = self.tvw(*arguments)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertTrue(result.stderr.endswith(b"\nRun with --help for more information.\n"), result.stderr)
+
+    def test_help(self):
+        for arguments in (["--help"], ["status", "--help"], ["patch", "status", "set", "--help"]):
+            with self.subTest(arguments=arguments):
+                result = self.tvw(*arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertIn(b"Usage: tvw " + " ".join(arguments[:-1]).encode(), result.stdout)
+
+
+class TvrTest(Base):
+    def test_help_ignores_further_arguments(self):
+        help_text = b"tvr launches the interactive Tavrin Workflow TUI.\n\nUsage:\n  tvr\n"
+        for arguments in (["-h"], ["--help"], ["-h", "--bogus", "more"]):
+            with self.subTest(arguments=arguments):
+                self.assertOutcome(self.tvr(*arguments, cwd=self.scratch), 0, help_text)
+
+    def test_other_arguments_are_refused(self):
+        for argument, shown in ((b"--HELP", b"--HELP"), (b"-help", b"-help"), (b"", b""), (b"ok\xff", b"ok\xef\xbf\xbd")):
+            with self.subTest(argument=argument):
+                self.assertOutcome(
+                    self.tvr(argument, "-h"), 1, stderr=b"Unsupported argument for tvr: " + shown + b"\n" + TVR_USAGE
+                )
+
+    def test_outside_a_repository(self):
+        self.assertOutcome(self.tvr(cwd=self.scratch), 1, stderr=ROOT_NOT_FOUND)
+
+    def test_uninitialised_repository(self):
+        self.assertOutcome(
+            self.tvr(), 1, stderr=b"Repository is not initialized for Tavrin Workflow. Run `tvr init` first.\n"
+        )
+
+    def test_removed_current_directory(self):
+        gone = os.path.join(self.repo, "gone")
+        os.mkdir(gone)
+        result = subprocess.run(
+            ["sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2"', "sh", gone, TVR],
+            capture_output=True,
+            timeout=60,
+            stdin=subprocess.DEVNULL,
+        )
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertTrue(
+            result.stderr.startswith(b"Failed to determine the current working directory: "), result.stderr
+        )
+        self.assertTrue(result.stderr.endswith(b"\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
