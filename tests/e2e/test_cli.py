@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 TVR = os.environ.get("TVR", "")
@@ -147,6 +148,28 @@ class TvwTest(Base):
                 result = self.tvw(*arguments)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertIn(b"Usage: tvw " + " ".join(arguments[:-1]).encode(), result.stdout)
+
+
+class LargeRepositoryTest(Base):
+    ITEMS = 10_000
+
+    def test_listing_ten_thousand_workstreams(self):
+        self.tvw("init")
+        base = os.path.join(self.repo, "workflow", "workstreams")
+        for number in range(1, self.ITEMS + 1):
+            folder = os.path.join(base, f"{number:03d}-item")
+            os.mkdir(folder)
+            with open(os.path.join(folder, "STATUS.md"), "w") as status_file:
+                status_file.write(f"---\nstatus: open\nsummary: Item {number}\nupdated: 2025-01-01\n---\n")
+        began = time.monotonic()
+        result = self.tvw("status", "list")
+        elapsed = time.monotonic() - began
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = result.stdout.splitlines()
+        self.assertEqual(len(rows), self.ITEMS)
+        self.assertEqual(rows[-1], f"{self.ITEMS}-item: open | 2025-01-01 | Item {self.ITEMS}".encode())
+        # Linear work takes well under a second; a listing per item would not.
+        self.assertLess(elapsed, 10, f"tvw status list took {elapsed:.2f} s")
 
 
 class TvrTest(Base):
