@@ -51,7 +51,7 @@ std::vector<Glyph> glyphs(std::string_view text) {
             }
         }
         std::string symbol(bytes);
-        const std::uint16_t width = text::char_width(c) == 0 ? 0 : cluster_width(symbol);
+        const std::uint16_t width = c < 0x80 ? 1 : text::char_width(c) == 0 ? 0 : cluster_width(symbol);
         result.push_back(Glyph{std::move(symbol), width});
         open = width > 0;
     }
