@@ -1,0 +1,135 @@
+"""Runs the built `tvr` in a real terminal (tmux, 120x30) on a fixture repository."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+from datetime import datetime, timezone
+
+TVR = os.environ.get("TVR", "build/tvr")
+SESSION = f"tvr-e2e-{os.getpid()}"
+
+
+def front_matter(status, summary, extra=""):
+    return f"---\nstatus: {status}\nsummary: {summary}\nupdated: 2024-05-01\n{extra}---\n"
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", *args], check=True, capture_output=True, text=True).stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", SESSION)
+
+
+def wait_for(predicate, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class TerminalInterface(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tvr-e2e-")
+        self.repo = os.path.join(self.dir, "repo")
+        ws = os.path.join(self.repo, "workflow", "workstreams")
+        patches = os.path.join(self.repo, "workflow", "patches")
+        os.makedirs(os.path.join(self.repo, ".git"))
+        write(os.path.join(self.repo, "workflow", "decisions", "README.md"), "# Decisions\n")
+        write(os.path.join(ws, "001-auth", "STATUS.md"), front_matter("open", "Login flow", "prs:\n- 12\n- 7\n"))
+        write(os.path.join(ws, "001-auth", "spec.md"), "# Auth Spec\n\nFirst version of the spec.\n")
+        write(os.path.join(ws, "002-billing", "STATUS.md"), front_matter("proposed", "Invoices"))
+        write(os.path.join(patches, "0001-fix-typo.md"), front_matter("open", "Fix typo") + "\n# Patch: Fix Typo\n")
+        self.status_file = os.path.join(ws, "001-auth", "STATUS.md")
+        self.spec = os.path.join(ws, "001-auth", "spec.md")
+        self.exit_file = os.path.join(self.dir, "exit")
+        self.stty_before = os.path.join(self.dir, "stty-before")
+        self.stty_after = os.path.join(self.dir, "stty-after")
+        script = (
+            f"cd '{self.repo}' && stty -g > '{self.stty_before}'; '{os.path.abspath(TVR)}'; "
+            f"echo $? > '{self.exit_file}'; stty -g > '{self.stty_after}'; sleep 60"
+        )
+        tmux("new-session", "-d", "-s", SESSION, "-x", "120", "-y", "30", "sh", "-c", script)
+
+    def tearDown(self):
+        subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def keys(self, *keys):
+        tmux("send-keys", "-t", SESSION, *keys)
+
+    def test_first_screen_keys_status_write_live_preview_and_quit(self):
+        first = wait_for(lambda: "Tracked Items" in screen() and screen())
+        self.assertTrue(first, "the interface did not draw")
+        rows = first.splitlines()
+        self.assertEqual(len(rows), 30)
+        self.assertTrue(rows[0].startswith("┌Statuses" + "─" * 8 + "┐┌Tracked Items"), rows[0])
+        self.assertIn("0001-fix-typo · PATCH", rows[0])
+        self.assertIn("│  proposed (1)", rows[1])
+        self.assertIn("│> open (2)", rows[2])
+        self.assertIn("│  completed (0)", rows[3])
+        # Display order is by name: the patch 0001-fix-typo sorts before 001-auth.
+        self.assertIn("│> [P] 0001-fix-typo", rows[1])
+        self.assertIn("│  2024-05-01 | Fix typo", rows[2])
+        self.assertIn("│  [W] 001-auth", rows[3])
+        self.assertIn("│  2024-05-01 | Login flow | PRs 12, 7", rows[4])
+        self.assertTrue(all(len(row) <= 120 for row in rows))
+        self.assertTrue(rows[28].startswith("Help────"), rows[28])
+        self.assertIn("Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit", rows[29])
+
+        self.keys("j")
+        self.assertTrue(wait_for(lambda: "001-auth · [STATUS] SPEC UX PLAN TASKS" in screen()))
+
+        # To the spec of 001-auth: l focuses the preview, l again shows SPEC.
+        self.keys("l", "l")
+        self.assertTrue(wait_for(lambda: "Auth Spec" in screen()))
+        self.assertIn("001-auth · STATUS [SPEC] UX PLAN TASKS", screen())
+
+        # A document edited on disk shows within a second, without a key.
+        write(self.spec, "# Auth Spec\n\nSecond version, edited on disk.\n")
+        self.assertTrue(wait_for(lambda: "Second version, edited on disk." in screen(), timeout=1.0))
+
+        # Back to the items, then s cycles open to completed on disk.
+        self.keys("h")  # previous artifact: STATUS
+        self.keys("Tab", "Tab")  # Preview -> Statuses -> Tracked Items
+        self.keys("s")
+        self.assertTrue(wait_for(lambda: "Updated workstream 001-auth to completed" in screen()))
+        written = read(self.status_file)
+        today = datetime.now(timezone.utc).strftime("%Y-%m-%d")
+        self.assertEqual(
+            written, f"---\nstatus: completed\nsummary: Login flow\nupdated: {today}\nprs:\n- 12\n- 7\n\n---\n"
+        )
+        self.assertIn("open (1)", screen())
+        self.assertIn("completed (1)", screen())
+
+        self.keys("q")
+        self.assertEqual(wait_for(lambda: read(self.exit_file).strip()), "0")
+        self.assertTrue(wait_for(lambda: read(self.stty_after)))
+        self.assertEqual(read(self.stty_before), read(self.stty_after), "raw mode was not switched off")
+        self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{alternate_on}").strip(), "0")
+        self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip(), "1")
+        self.assertNotIn("Tracked Items", screen())
+
+
+if __name__ == "__main__":
+    unittest.main()
