@@ -68,7 +68,7 @@ TEST(TerminalBuffer, OnlyPrintableTextReachesTheCells) {
         {"DEL", "a\x7f", "a" + r},
         {"C1 control (CSI U+009B)", "a\xC2\x9B", "a" + r},
         {"invalid UTF-8", "a\xFF\xC3", "a" + r + r},
-        {"combining mark after a control does not hide it", "\x1b\u0301", r + "\u0301"},
+        {"combining mark after a control joins its replacement", "\x1b\u0301", r + "\u0301"},
     };
     for (const Case& c : cases) {
         Buffer buffer = Buffer::empty(Rect{0, 0, 8, 1});
