@@ -21,7 +21,6 @@ constexpr std::string_view MORE_HELP = "Run with --help for more information.";
 /// take octal, hexadecimal, a sign and wrapped-around overflows.
 std::optional<std::uint64_t> pr_number(std::string_view text) {
     std::uint64_t number = 0;
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return number;
