@@ -193,6 +193,12 @@ std::string to_upper(char32_t code_point) { return map_case(code_point, u_strToU
 std::string to_lower(char32_t code_point) { return map_case(code_point, u_strToLower); }
 
 std::size_t display_width(std::string_view value) {
+    // ASCII alone is one column a byte, but CR LF forms one cluster.
+    if (std::ranges::all_of(value, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::size_t pairs = 0;
+        for (auto at = value.find("\r\n"); at != std::string_view::npos; at = value.find("\r\n", at + 2)) ++pairs;
+        return value.size() - pairs;
+    }
     std::size_t width = 0;
     std::u32string cluster;
     utf8proc_int32_t state = 0;
@@ -209,6 +215,16 @@ std::size_t display_width(std::string_view value) {
         cluster += c;
     }
     return width + cluster_width(cluster);
+}
+
+bool takes_columns(std::string_view value) {
+    // A cluster is zero-wide only when every character in it is.
+    while (!value.empty()) {
+        const Decoded decoded = decode(value);
+        value.remove_prefix(decoded.length);
+        if (is_control(decoded.code_point) || char_width(decoded.code_point) > 0) return true;
+    }
+    return false;
 }
 
 std::size_t char_width(char32_t code_point) {

@@ -49,6 +49,10 @@ void append_utf8(std::string& out, char32_t code_point);
 /// an invalid byte sequence counts as U+FFFD.
 [[nodiscard]] std::size_t display_width(std::string_view value);
 
+/// Whether `value` takes any column at all: `display_width(value) > 0`,
+/// without measuring the whole text.
+[[nodiscard]] bool takes_columns(std::string_view value);
+
 /// Columns of one character alone (0, 1 or 2); control characters 0.
 [[nodiscard]] std::size_t char_width(char32_t code_point);
 

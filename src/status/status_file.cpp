@@ -58,7 +58,9 @@ Result<std::string> read_text_field(const yaml::Value& value, std::string_view k
 }  // namespace
 
 Result<StatusFile> StatusFile::read(const fs::path& path) {
-    auto text = TRY(context(files::read_text(path), "Failed to read ", path));
+    auto contents = context(files::read_text(path), "Failed to read ", path);
+    if (!contents) return std::unexpected(std::move(contents).error());
+    const std::string& text = *contents;
     if (!text.starts_with(OPENING)) return fail("Status file must start with frontmatter");
     std::string_view rest = std::string_view(text).substr(OPENING.size());
     auto closing = rest.find(CLOSING);

@@ -2,6 +2,7 @@
 
 #include <cmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -53,9 +54,8 @@ void decrement(std::size_t& depth) {
 }
 
 std::string repeated(std::string_view piece, std::size_t count) {
-    std::string out;
-    out.reserve(piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i) out += piece;
+    std::string out(piece.size() * count, '\0');
+    for (std::size_t at = 0; at < out.size(); at += piece.size()) piece.copy(out.data() + at, piece.size());
     return out;
 }
 
@@ -67,7 +67,8 @@ void append_direct(MarkdownRenderer& r, std::string text, Style span_style) {
 /// Keeps one blank line between blocks, never two in a row and never after
 /// a line that shows nothing.
 void apply_blank_line_rule(MarkdownRenderer& r) {
-    if (r.lines.empty() || (!r.lines.back().spans.empty() && r.lines.back().width() > 0)) {
+    const auto shows = [](const Span& span) { return text::takes_columns(span.text); };
+    if (r.lines.empty() || std::ranges::any_of(r.lines.back().spans, shows)) {
         r.lines.push_back(Line{});
     }
 }

@@ -116,9 +116,10 @@ private:
 
 }  // namespace
 
-std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width) {
+std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width, std::size_t limit) {
     std::vector<Line> rows;
     for (const Line& source : paragraph.lines) {
+        if (rows.size() >= limit) break;
         const Line line = without_line_breaks(source);
         if (paragraph.wrap == Wrap::none) {
             rows.push_back(line);
@@ -132,7 +133,9 @@ std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width) 
 void render(const Paragraph& paragraph, Rect area, Buffer& buffer) {
     area = area.intersection(buffer.area);
     if (area.empty()) return;
-    const std::vector<Line> rows = display_rows(paragraph, area.width);
+    // Rows below the area are never wrapped: a long document costs what it shows.
+    const std::vector<Line> rows =
+        display_rows(paragraph, area.width, std::size_t{paragraph.scroll} + area.height);
     std::uint16_t y = area.top();
     for (std::size_t i = paragraph.scroll; i < rows.size() && y < area.bottom(); ++i, ++y)
         buffer.set_line(area.left(), y, rows[i], area.width);

@@ -30,9 +30,11 @@ struct Paragraph {
     std::uint16_t scroll = 0;
 };
 
-/// The rows `paragraph` shows at `width`, before scrolling. A line break
-/// inside a span's text is dropped, joining the text on both sides.
-[[nodiscard]] std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width);
+/// The rows `paragraph` shows at `width`, before scrolling; wrapping stops
+/// once at least `limit` rows are made. A line break inside a span's text is
+/// dropped, joining the text on both sides.
+[[nodiscard]] std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width,
+                                             std::size_t limit = SIZE_MAX);
 
 void render(const Paragraph& paragraph, Rect area, Buffer& buffer);
 
