@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tui/data.h"
+#include "tui/markdown.h"
 #include "tui/render.h"
 #include "tui/state.h"
 #include "tui/terminal/buffer.h"
@@ -79,4 +80,12 @@ void IdleFrameBytes(benchmark::State& bench) {
 }
 BENCHMARK(IdleFrameBytes)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+void MarkdownOnly(benchmark::State& bench) {
+    const auto text = document(static_cast<std::size_t>(bench.range(0)));
+    for (auto _ : bench) benchmark::DoNotOptimize(tui::render_markdown(text, 60));
+}
+BENCHMARK(MarkdownOnly)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
 }  // namespace

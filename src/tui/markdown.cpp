@@ -149,12 +149,12 @@ void push_text(MarkdownRenderer& r, std::string_view value) {
     if (r.in_code_block) {
         push_code_text(r, value);
     } else if (!value.empty()) {
-        r.push_spans({Span{std::string(value), ordinary_text_style(r)}});
+        r.push_span(Span{std::string(value), ordinary_text_style(r)});
     }
 }
 
 void push_raw_html(MarkdownRenderer& r, std::string_view html) {
-    r.push_spans({Span{std::string(html), raw_html_style}});
+    r.push_span(Span{std::string(html), raw_html_style});
 }
 
 /// Each line of an HTML block is one raw-HTML event, its line feed kept:
@@ -212,7 +212,7 @@ void enter_node(MarkdownRenderer& r, cmark_node* node) {
         case CMARK_NODE_EMPH: ++r.emphasis_depth; break;
         case CMARK_NODE_STRONG: ++r.strong_depth; break;
         case CMARK_NODE_TEXT: push_text(r, literal(node)); break;
-        case CMARK_NODE_CODE: r.push_spans({Span{std::string(literal(node)), inline_code_style}}); break;
+        case CMARK_NODE_CODE: r.push_span(Span{std::string(literal(node)), inline_code_style}); break;
         case CMARK_NODE_HTML_INLINE: push_raw_html(r, literal(node)); break;
         case CMARK_NODE_SOFTBREAK:
         case CMARK_NODE_LINEBREAK: r.push_current_line(); break;
@@ -258,13 +258,26 @@ struct IterDeleter {
 
 }  // namespace
 
+namespace {
+
+/// A line begins with one quote mark per open quote and the pending item marker.
+void begin_line(MarkdownRenderer& r) {
+    if (!r.current.empty()) return;
+    std::string prefix = repeated(quote_mark, r.quote_depth);
+    if (auto marker = std::exchange(r.pending_marker, std::nullopt)) prefix += *marker;
+    if (!prefix.empty()) r.current.push_back(Span{std::move(prefix), prefix_style});
+}
+
+}  // namespace
+
 void MarkdownRenderer::push_spans(std::vector<terminal::Span> spans) {
-    if (current.empty()) {
-        std::string prefix = repeated(quote_mark, quote_depth);
-        if (auto marker = std::exchange(pending_marker, std::nullopt)) prefix += *marker;
-        if (!prefix.empty()) current.push_back(Span{std::move(prefix), prefix_style});
-    }
+    begin_line(*this);
     for (auto& span : spans) current.push_back(std::move(span));
+}
+
+void MarkdownRenderer::push_span(terminal::Span span) {
+    begin_line(*this);
+    current.push_back(std::move(span));
 }
 
 void MarkdownRenderer::push_current_line() {

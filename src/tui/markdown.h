@@ -37,6 +37,8 @@ struct MarkdownRenderer {
     /// Appends `spans` to `current`, first putting the quote marks and the
     /// pending list marker in front when `current` is empty.
     void push_spans(std::vector<terminal::Span> spans);
+    /// `push_spans` of one span, without a list to carry it.
+    void push_span(terminal::Span span);
 
     /// Moves `current` into `lines` as one line in the heading level's
     /// style; nothing when `current` is empty.
