@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 
 #include "support/temp_dir.h"
@@ -86,6 +87,28 @@ TEST_F(StatusFileTest, ReadFailuresInTheirOrder) {
         {"---\nstatus: open\nsummary: s\n---\n", "Missing required `updated` field in " + p},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(error_of(text), expected) << text;
+}
+
+TEST_F(StatusFileTest, HostileFrontMatterFailsFastAsInvalid) {
+    // An alias bomb of 1 MiB: ten levels of ten-fold aliases, used over and over.
+    std::string bomb = "status: open\nl0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
+    for (int level = 1; level < 10; ++level) {
+        bomb += "l" + std::to_string(level) + ": &l" + std::to_string(level) + " [";
+        for (int k = 0; k < 10; ++k) bomb += (k ? ", *l" : "*l") + std::to_string(level - 1);
+        bomb += "]\n";
+    }
+    bomb += "all: [*l9";
+    while (bomb.size() < (1u << 20)) bomb += ", *l9";
+    bomb += "]";
+    const std::string deep = "status: " + std::string(10'000, '[') + std::string(10'000, ']');
+
+    for (const auto& front : {bomb, deep}) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto message = error_of("---\n" + front + "\n---\n");
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(message, "Invalid frontmatter in " + path.string());
+        EXPECT_LT(took.count(), 1.0);
+    }
 }
 
 TEST_F(StatusFileTest, UnreadableFilesFailWithTheReadMessage) {
