@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/timing.h"
+
 namespace tavrin_workflow::yaml {
 namespace {
 
@@ -139,12 +141,8 @@ TEST(YamlRead, ErrorsNameTheLine) {
     EXPECT_NE(syntax.error().message.find("line"), std::string::npos) << syntax.error().message;
 }
 
-template <class F>
-double seconds_for(F&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using testing::seconds_for;
+using testing::TIME_SCALE;
 
 TEST(YamlRead, StopsAliasAndAnchorBombsQuickly) {
     // Ten levels of ten-fold aliases: 10^10 nodes if expanded.
@@ -169,7 +167,7 @@ TEST(YamlRead, StopsAliasAndAnchorBombsQuickly) {
 
     for (const auto& text : {aliases, anchors}) {
         Result<Value> value;
-        EXPECT_LT(seconds_for([&] { value = read(text); }), 1.0);
+        EXPECT_LT(seconds_for([&] { value = read(text); }), 1.0 * TIME_SCALE);
         EXPECT_FALSE(value);
     }
 
@@ -190,7 +188,7 @@ TEST(YamlRead, LimitsNestingTo128Levels) {
     block += "x\n";
     for (const std::string& deep : {nested(10'000), block}) {
         Result<Value> value;
-        EXPECT_LT(seconds_for([&] { value = read(deep); }), 1.0);
+        EXPECT_LT(seconds_for([&] { value = read(deep); }), 1.0 * TIME_SCALE);
         EXPECT_FALSE(value);
     }
 

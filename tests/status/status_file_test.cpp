@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <regex>
 
 #include "support/temp_dir.h"
+#include "support/timing.h"
 
 namespace tavrin_workflow::status {
 namespace {
@@ -103,11 +103,10 @@ TEST_F(StatusFileTest, HostileFrontMatterFailsFastAsInvalid) {
     const std::string deep = "status: " + std::string(10'000, '[') + std::string(10'000, ']');
 
     for (const auto& front : {bomb, deep}) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto message = error_of("---\n" + front + "\n---\n");
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::string message;
+        const double took = testing::seconds_for([&] { message = error_of("---\n" + front + "\n---\n"); });
         EXPECT_EQ(message, "Invalid frontmatter in " + path.string());
-        EXPECT_LT(took.count(), 1.0);
+        EXPECT_LT(took, 1.0 * testing::TIME_SCALE);
     }
 }
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/timing.h"
 
 namespace tavrin_workflow::tui {
 namespace {
@@ -303,19 +304,15 @@ TEST(MarkdownRobustness, DeepNestingDoesNotCrash) {
     EXPECT_EQ(quoted[0].spans.front().text.size(), 2u * 10000);
 }
 
-std::chrono::milliseconds elapsed_rendering(const std::string& markdown) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto lines = render_markdown(markdown, 60);
-    const auto stop = std::chrono::steady_clock::now();
+double elapsed_rendering(const std::string& markdown) {
+    std::vector<terminal::Line> lines;
+    const double seconds = testing::seconds_for([&] { lines = render_markdown(markdown, 60); });
     EXPECT_FALSE(lines.empty());
-    return std::chrono::duration_cast<std::chrono::milliseconds>(stop - start);
+    return seconds;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::milliseconds large_document_budget{20000};
-#else
-constexpr std::chrono::milliseconds large_document_budget{3000};
-#endif
+// Generous: this guards against quadratic work, not against a slow machine.
+constexpr double large_document_budget = 10.0 * testing::TIME_SCALE;
 
 TEST(MarkdownRobustness, LargeDocumentsRenderInReasonableTime) {
     const std::string section =
