@@ -47,8 +47,6 @@ void add_status_words(CLI::App& parent, StatusWords& words, const std::string& l
     words.command = parent.add_subcommand("status", "Show a " + label + "'s status, list " + label +
                                                         " statuses, or change one");
     words.command->require_subcommand(0, 1);
-    words.command->footer("A " + label + " referred to as \"set\" or \"list\" is read as that subcommand; "
-                          "refer to it by its id instead.");
     words.item_option = words.command->add_option(label, words.item, "The " + label + " to show (id or name)");
 
     words.set = words.command->add_subcommand("set", "Change a " + label + "'s status, summary and PRs");
@@ -69,6 +67,25 @@ void add_status_words(CLI::App& parent, StatusWords& words, const std::string& l
     words.list = words.command->add_subcommand("list", "List the " + label + "s with their statuses");
     words.filter_option =
         words.list->add_option("--status", words.filter, "Only the items with this status")->type_name("<value>");
+    // Set only now: sub-commands inherit the footer they were made under,
+    // and `set` reads its first argument as the item whatever it says.
+    words.command->footer("A " + label + " referred to as \"set\" or \"list\" is read as that subcommand; "
+                          "refer to it by its id instead.");
+}
+
+/// The reason, the usage line of the deepest command word that was read,
+/// and the pointer to the help.
+std::string refusal(const CLI::App& app, std::string_view reason) {
+    const CLI::App* command = &app;
+    std::string name = app.get_name();
+    while (!command->get_subcommands().empty()) {
+        command = command->get_subcommands().front();
+        name += " " + command->get_name();
+    }
+    std::string message(reason);
+    while (message.ends_with('\n')) message.pop_back();
+    // The help's own formatter, which ends its usage line with a line break.
+    return message + "\n" + CLI::Formatter().make_usage(command, name) + std::string(MORE_HELP);
 }
 
 /// The record of a `status` command line that has been parsed.
@@ -95,12 +112,6 @@ Command status_record(StatusWords& words, bool patch) {
 }  // namespace
 
 Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments) {
-    for (const auto& argument : arguments) {
-        if (!text::is_valid_utf8(argument)) {
-            return fail("Argument is not valid UTF-8: " + text::lossy_utf8(argument) + "\n" + std::string(MORE_HELP));
-        }
-    }
-
     CLI::App app{"tvw plans and tracks work as Markdown files under workflow/ in a git repository.", "tvw"};
     // At most one command word; a missing one is reported after parsing, so
     // that an unknown word is named rather than reported as missing.
@@ -125,6 +136,12 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     StatusWords workstream_status;
     add_status_words(app, workstream_status, "workstream");
 
+    for (const auto& argument : arguments) {
+        if (!text::is_valid_utf8(argument)) {
+            return fail(refusal(app, "Argument is not valid UTF-8: " + text::lossy_utf8(argument)));
+        }
+    }
+
     // CLI11 reads "--summary=" as an option whose value is still to come;
     // here it is the empty value. After "--" every argument is positional.
     std::vector<std::string> prepared;
@@ -143,17 +160,17 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     try {
         app.parse(std::move(prepared));
     } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
+            return fail(refusal(app, error.what()));
+        }
         std::ostringstream out;
         std::ostringstream err;
-        int code = app.exit(error, out, err);
-        if (code == static_cast<int>(CLI::ExitCodes::Success)) return CommandLine{HelpText{out.str()}};
-        auto message = err.str();
-        while (message.ends_with('\n')) message.pop_back();
-        return fail(message);
+        app.exit(error, out, err);
+        return CommandLine{HelpText{out.str()}};
     }
 
     if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty())) {
-        return fail("A subcommand is required\n" + std::string(MORE_HELP));
+        return fail(refusal(app, "A subcommand is required"));
     }
     if (init->parsed()) return CommandLine{Command{InitCommand{}}};
     if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};

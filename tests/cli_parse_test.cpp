@@ -55,36 +55,47 @@ TEST(ParseCommandLine, BuildsTheRecords) {
 }
 
 TEST(ParseCommandLine, RefusesWhatDoesNotRead) {
-    const std::pair<Arguments, std::string_view> cases[] = {
-        {{}, "A subcommand is required"},
-        {{"bogus"}, "not expected: bogus"},
-        {{"patch", "bogus"}, "not expected: bogus"},
-        {{"new"}, "name is required"},
-        {{"new", "a", "b"}, "not expected: b"},
-        {{"patch"}, "A subcommand is required"},
-        {{"patch", "new"}, "name is required"},
-        {{"status", "set", "001"}, "status is required"},
-        {{"status", "set", "001", "open", "--pr"}, "--pr"},
-        {{"status", "set", "001", "open", "--pr", "7", "8"}, "not expected: 8"},
-        {{"status", "set", "001", "open", "--pr", "-1"}, "`-1` is not a pull-request number"},
-        {{"status", "set", "001", "open", "--pr", "+1"}, "`+1` is not a pull-request number"},
-        {{"status", "set", "001", "open", "--pr", "0x10"}, "`0x10` is not a pull-request number"},
-        {{"status", "set", "001", "open", "--pr", "18446744073709551616"},
-         "`18446744073709551616` is not a pull-request number"},
-        {{"status", "set", "001", "open", "list"}, "not expected: list"},
-        {{"status", "001", "--summary", "x"}, "--summary"},
-        {{"status", "list", "extra"}, "not expected: extra"},
-        {{"new", "ok\xff"}, "Argument is not valid UTF-8: ok\xEF\xBF\xBD"},
+    constexpr std::string_view TOP = "Usage: tvw [OPTIONS] [SUBCOMMAND]";
+    constexpr std::string_view PATCH = "Usage: tvw patch [OPTIONS] [SUBCOMMAND]";
+    constexpr std::string_view SET = "Usage: tvw status set [OPTIONS] workstream status";
+    // The reason, then the usage of the command word where reading stopped.
+    struct Case {
+        Arguments arguments;
+        std::string_view reason;
+        std::string_view usage;
     };
-    for (const auto& [arguments, fragment] : cases) {
+    const Case cases[] = {
+        {{}, "A subcommand is required", TOP},
+        {{"bogus"}, "not expected: bogus", TOP},
+        {{"patch", "bogus"}, "not expected: bogus", PATCH},
+        {{"new"}, "name is required", "Usage: tvw new [OPTIONS] name"},
+        {{"new", "a", "b"}, "not expected: b", "Usage: tvw new [OPTIONS] name"},
+        {{"patch"}, "A subcommand is required", PATCH},
+        {{"patch", "new"}, "name is required", "Usage: tvw patch new [OPTIONS] name"},
+        {{"status", "set", "001"}, "status is required", SET},
+        {{"status", "set", "001", "open", "--pr"}, "--pr", SET},
+        {{"status", "set", "001", "open", "--pr", "7", "8"}, "not expected: 8", SET},
+        {{"status", "set", "001", "open", "--pr", "-1"}, "`-1` is not a pull-request number", SET},
+        {{"status", "set", "001", "open", "--pr", "+1"}, "`+1` is not a pull-request number", SET},
+        {{"status", "set", "001", "open", "--pr", "0x10"}, "`0x10` is not a pull-request number", SET},
+        {{"status", "set", "001", "open", "--pr", "18446744073709551616"},
+         "`18446744073709551616` is not a pull-request number", SET},
+        {{"status", "set", "001", "open", "list"}, "not expected: list", SET},
+        {{"status", "001", "--summary", "x"}, "--summary", "Usage: tvw status [OPTIONS] [workstream] [SUBCOMMAND]"},
+        {{"status", "list", "extra"}, "not expected: extra", "Usage: tvw status list [OPTIONS]"},
+        {{"patch", "status", "set", "0001"}, "status is required", "Usage: tvw patch status set [OPTIONS] patch status"},
+        {{"new", "ok\xff"}, "Argument is not valid UTF-8: ok\xEF\xBF\xBD", TOP},
+    };
+    for (const auto& [arguments, reason, usage] : cases) {
         std::string joined;
         for (const auto& argument : arguments) joined += argument + " ";
         SCOPED_TRACE(joined);
         auto parsed = parse(arguments);
         ASSERT_FALSE(parsed);
         const auto& message = parsed.error().message;
-        EXPECT_NE(message.find(fragment), std::string::npos) << message;
-        EXPECT_TRUE(message.ends_with("\nRun with --help for more information.")) << message;
+        EXPECT_NE(message.substr(0, message.find('\n')).find(reason), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with("\n" + std::string(usage) + "\nRun with --help for more information."))
+            << message;
     }
 }
 
@@ -103,6 +114,14 @@ TEST(ParseCommandLine, HelpListsTheCommandsAndOptions) {
         ASSERT_TRUE(std::holds_alternative<HelpText>(*parsed));
         const auto& text = std::get<HelpText>(*parsed).text;
         for (auto fragment : fragments) EXPECT_NE(text.find(fragment), std::string::npos) << fragment << "\n" << text;
+    }
+    // Only the item of `status` itself can be taken for one of its words;
+    // `set` reads its first argument as the item whatever it says.
+    for (const Arguments& arguments : {Arguments{"status", "set", "--help"}, Arguments{"patch", "status", "list", "-h"}}) {
+        SCOPED_TRACE(arguments[arguments.size() - 2]);
+        auto parsed = parse(arguments);
+        ASSERT_TRUE(parsed && std::holds_alternative<HelpText>(*parsed));
+        EXPECT_EQ(std::get<HelpText>(*parsed).text.find("\"set\" or \"list\""), std::string::npos);
     }
 }
 

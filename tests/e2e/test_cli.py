@@ -129,18 +129,23 @@ class TvwTest(Base):
                 self.assertOutcome(self.tvw(*arguments), 1, stderr=b"Usage:\n" + lines)
 
     def test_parser_refusals_exit_2(self):
-        for arguments in (
-            [],
-            ["bogus"],
-            ["new"],
-            ["status", "set", "001", "open", "--pr", "x"],
-            ["status", "set", "001", "open", "--pr", "18446744073709551616"],
-            ["new", b"\xff"],
+        top = b"Usage: tvw [OPTIONS] [SUBCOMMAND]"
+        status_set = b"Usage: tvw status set [OPTIONS] workstream status"
+        for arguments, usage in (
+            ([], top),
+            (["bogus"], top),
+            (["new"], b"Usage: tvw new [OPTIONS] name"),
+            (["status", "set", "001", "open", "--pr", "x"], status_set),
+            (["status", "set", "001", "open", "--pr", "18446744073709551616"], status_set),
+            (["patch", "status", "list", "--status"], b"Usage: tvw patch status list [OPTIONS]"),
+            (["new", b"\xff"], top),
         ):
             with self.subTest(arguments=arguments):
                 result = self.tvw(*arguments)
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
-                self.assertTrue(result.stderr.endswith(b"\nRun with --help for more information.\n"), result.stderr)
+                # One line of reason, the usage of the words read so far, the pointer to the help.
+                lines = result.stderr.split(b"\n")
+                self.assertEqual(lines[1:], [usage, b"Run with --help for more information.", b""], result.stderr)
 
     def test_help(self):
         for arguments in (["--help"], ["status", "--help"], ["patch", "status", "set", "--help"]):
