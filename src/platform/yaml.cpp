@@ -1,5 +1,7 @@
 #include "platform/yaml.h"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <yaml.h>
 
 #include <algorithm>
@@ -118,15 +120,19 @@ bool is_decimal_float(std::string_view text) {
     return i == body.size();
 }
 
-Result<std::optional<double>> float_form(std::string_view text) {
+std::optional<double> float_form(std::string_view text) {
     if (is_one_of(text, {".inf", ".Inf", ".INF", "+.inf", "+.Inf", "+.INF"})) return HUGE_VAL;
     if (is_one_of(text, {"-.inf", "-.Inf", "-.INF"})) return -HUGE_VAL;
     if (is_one_of(text, {".nan", ".NaN", ".NAN"})) return std::nan("");
     if (!is_decimal_float(text)) return std::nullopt;
     if (text[0] == '+') text.remove_prefix(1);
     double number = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc{})
-        return fail("float out of range: " + std::string(text));
+    if (std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc::result_out_of_range) {
+        // Past a double's range the number still is a float: strtod rounds it
+        // to an infinity or towards zero, in the C locale whatever the process uses.
+        static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+        number = ::strtod_l(std::string(text).c_str(), nullptr, c_locale);
+    }
     return number;
 }
 
@@ -136,7 +142,7 @@ Result<Value> plain_value(std::string_view text) {
     if (const auto flag = bool_form(text)) return Value{*flag};
     if (is_leading_zero_digits(text)) return Value{std::string(text)};
     if (auto integer = TRY(integer_form(text))) return std::move(*integer);
-    if (const auto number = TRY(float_form(text))) return Value{*number};
+    if (const auto number = float_form(text)) return Value{*number};
     return Value{std::string(text)};
 }
 
@@ -158,7 +164,7 @@ Result<Value> core_scalar(std::string_view name, std::string_view text) {
         if (auto integer = TRY(integer_form(text))) return std::move(*integer);
     // The float form takes plain decimal integers too ("!!float 12").
     if (name == "float")
-        if (const auto number = TRY(float_form(text))) return Value{*number};
+        if (const auto number = float_form(text)) return Value{*number};
     return fail("invalid !!" + std::string(name) + " value \"" + std::string(text) + "\"");
 }
 
@@ -365,16 +371,33 @@ struct Event {
 
 }  // namespace
 
-Result<Value> read(std::string_view text) {
+namespace {
+
+/// The document's root node; none when the text holds no document at all.
+Result<std::optional<Value>> read_root(std::string_view text) {
     Parser parser;
     yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     ReadState state;
     for (;;) {
         Event event;
         if (!yaml_parser_parse(&parser.parser, &event.event)) return fail(parser_problem(parser.parser));
-        if (event.event.type == YAML_STREAM_END_EVENT) return std::move(state.root);
+        if (event.event.type == YAML_STREAM_END_EVENT) {
+            if (state.documents == 0) return std::nullopt;
+            return std::move(state.root);
+        }
         TRY(on_event(state, event.event));
     }
+}
+
+}  // namespace
+
+Result<Value> read(std::string_view text) { return TRY(read_root(text)).value_or(Value{}); }
+
+Result<Mapping> read_mapping(std::string_view text) {
+    auto root = TRY(read_root(text));
+    if (!root) return Mapping{};
+    if (auto* mapping = std::get_if<Mapping>(&root->data)) return std::move(*mapping);
+    return fail("the top level is not a mapping");
 }
 
 // ---- Writing ----

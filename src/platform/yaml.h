@@ -53,6 +53,11 @@ struct Value {
 /// reader's own description; callers add their context message.
 [[nodiscard]] Result<Value> read(std::string_view text);
 
+/// `read` for a text that must hold a mapping: a text without any node
+/// (empty or comment-only) gives an empty mapping; any other top level,
+/// an explicit null included, fails.
+[[nodiscard]] Result<Mapping> read_mapping(std::string_view text);
+
 /// Block style, no document marker, indentless sequences, "[]" and "{}" for
 /// empty collections, literal blocks for multi-line strings, no folding;
 /// strings that would read back as another type are single-quoted.

@@ -66,21 +66,12 @@ Result<StatusFile> StatusFile::read(const fs::path& path) {
     auto closing = rest.find(CLOSING);
     if (closing == std::string_view::npos) return fail("Status file frontmatter must end with `---`");
 
-    auto front_matter = TRY(context(yaml::read(rest.substr(0, closing)), "Invalid frontmatter in ", path));
-    static const yaml::Mapping no_entries;
-    const yaml::Mapping* entries = &no_entries;
-    if (!std::holds_alternative<yaml::Null>(front_matter.data)) {
-        entries = std::get_if<yaml::Mapping>(&front_matter.data);
-        if (!entries) {
-            return std::unexpected(
-                with_cause(path_message("Invalid frontmatter in ", path), Error{"the top level is not a mapping", {}}));
-        }
-    }
+    const auto entries = TRY(context(yaml::read_mapping(rest.substr(0, closing)), "Invalid frontmatter in ", path));
 
     StatusFile file;
     file.body = std::string(rest.substr(closing + CLOSING.size()));
     bool has_status = false, has_summary = false, has_updated = false;
-    for (const auto& [key_value, value] : *entries) {
+    for (const auto& [key_value, value] : entries) {
         const auto* key = as_string(key_value);
         if (!key) return fail_in("Frontmatter keys must be strings", path);
         if (*key == "status") {

@@ -41,6 +41,8 @@ TEST(YamlRead, TypesPlainScalarsByTheCoreRules) {
         {"-1.5E-2", f(-0.015)}, {"+2.5", f(2.5)},
         {".inf", f(HUGE_VAL)}, {".Inf", f(HUGE_VAL)}, {".INF", f(HUGE_VAL)}, {"+.inf", f(HUGE_VAL)},
         {"-.inf", f(-HUGE_VAL)},
+        // Beyond the range of a double a float is still a float, rounded as the number would be.
+        {"1e999", f(HUGE_VAL)}, {"-1e999", f(-HUGE_VAL)}, {"1e-400", f(0.0)},
         {"2025-03-07", s("2025-03-07")}, {"3.1.1", s("3.1.1")}, {"yes", s("yes")}, {"open", s("open")},
         {"0x", s("0x")}, {"0xZZ", s("0xZZ")}, {"1_000", s("1_000")}, {"inf", s("inf")}, {"nan", s("nan")},
         {".", s(".")}, {"1e", s("1e")}, {"nULL", s("nULL")}, {"tRUE", s("tRUE")}, {"0X1F", s("0X1F")},
@@ -130,6 +132,17 @@ TEST(YamlRead, RejectsBrokenOrAmbiguousDocuments) {
         ASSERT_FALSE(value) << text;
         EXPECT_FALSE(value.error().message.empty()) << text;
     }
+}
+
+TEST(YamlReadMapping, NoNodeIsAnEmptyMappingAndAnyOtherTopLevelFails) {
+    for (const std::string text : {"", "\n\n", "# only a comment\n"}) {
+        const auto mapping = read_mapping(text);
+        ASSERT_TRUE(mapping) << text << ": " << mapping.error().message;
+        EXPECT_TRUE(mapping->empty()) << text;
+    }
+    EXPECT_EQ(read_mapping("a: 1\n"), (Mapping{{s("a"), u(1)}}));
+    for (const std::string text : {"~\n", "null\n", "''\n", "word\n", "- a\n", "a: [\n"})
+        EXPECT_FALSE(read_mapping(text)) << text;
 }
 
 TEST(YamlRead, ErrorsNameTheLine) {

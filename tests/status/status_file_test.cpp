@@ -66,6 +66,8 @@ TEST_F(StatusFileTest, ReadFailuresInTheirOrder) {
         {"---\nword\n---\n", "Invalid frontmatter in " + p},
         {"---\n- a\n---\n", "Invalid frontmatter in " + p},
         {"---\n'quoted'\n---\n", "Invalid frontmatter in " + p},
+        {"---\n~\n---\n", "Invalid frontmatter in " + p},
+        {"---\nnull\n---\n", "Invalid frontmatter in " + p},
         {"---\nprs: [18446744073709551616]\n---\n", "Invalid frontmatter in " + p},
         {"---\n1: x\n---\n", "Frontmatter keys must be strings in " + p},
         {"---\nstatus: 1\n---\n", "`status` must be a string in " + p},
@@ -142,6 +144,8 @@ TEST_F(StatusFileTest, ReadThenWrite) {
          "---\nstatus: open\nsummary: s\nupdated: d\nprs: []\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\nword",
          "---\nstatus: open\nsummary: s\nupdated: d\n\n---\n\nword\n"},
+        {"---\nstatus: open\nsummary: s\nupdated: d\nhuge: 1e999\n---\n",
+         "---\nstatus: open\nsummary: s\nupdated: d\nhuge: .inf\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\n\r\nx\n",
          "---\nstatus: open\nsummary: s\nupdated: d\n\n---\n\n\r\nx\n"},
     };
