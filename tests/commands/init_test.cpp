@@ -49,5 +49,14 @@ TEST(InitRunnerOutsideARepository, FailsWithTheRootMessage) {
     EXPECT_FALSE(fs::exists(dir / "workflow"));
 }
 
+TEST(InitRunnerPaths, ShowsARootThatIsNotUtf8WithTheReplacementCharacter) {
+    tavrin_workflow::testing::TempDir dir;
+    auto root = dir.mkdir("repo\xff");
+    dir.mkdir("repo\xff/.git");
+    auto result = execute(cli::InitCommand{}, "tvw", root);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->front(), "Initialized Tavrin Workflow in: " + (dir.path() / "repo\xEF\xBF\xBD").string());
+}
+
 }  // namespace
 }  // namespace tavrin_workflow::commands::testing
