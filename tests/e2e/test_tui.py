@@ -30,6 +30,15 @@ def read(path):
         return ""
 
 
+def read_bytes(path):
+    """The file's bytes as text, every byte kept (escape sequences included)."""
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("latin-1")
+    except FileNotFoundError:
+        return ""
+
+
 def tmux(*args):
     return subprocess.run(["tmux", *args], check=True, capture_output=True, text=True).stdout
 
@@ -60,16 +69,36 @@ class TerminalInterface(unittest.TestCase):
         write(os.path.join(ws, "001-auth", "spec.md"), "# Auth Spec\n\nFirst version of the spec.\n")
         write(os.path.join(ws, "002-billing", "STATUS.md"), front_matter("proposed", "Invoices"))
         write(os.path.join(patches, "0001-fix-typo.md"), front_matter("open", "Fix typo") + "\n# Patch: Fix Typo\n")
+        self.patches = patches
         self.status_file = os.path.join(ws, "001-auth", "STATUS.md")
         self.spec = os.path.join(ws, "001-auth", "spec.md")
         self.exit_file = os.path.join(self.dir, "exit")
+        self.stderr_file = os.path.join(self.dir, "stderr")
         self.stty_before = os.path.join(self.dir, "stty-before")
         self.stty_after = os.path.join(self.dir, "stty-after")
+
+    def launch(self, recording=None):
+        """Starts tvr in a 120x30 tmux pane, its standard error going to a file.
+
+        With `recording`, every byte tvr writes to the terminal is kept there:
+        tvr waits until the pane is being piped before it starts.
+        """
+        go = os.path.join(self.dir, "go")
+        wait = f"while [ ! -e '{go}' ]; do sleep 0.02; done; " if recording else ""
         script = (
-            f"cd '{self.repo}' && stty -g > '{self.stty_before}'; '{os.path.abspath(TVR)}'; "
+            f"cd '{self.repo}' && {wait}stty -g > '{self.stty_before}'; "
+            f"'{os.path.abspath(TVR)}' 2> '{self.stderr_file}'; "
             f"echo $? > '{self.exit_file}'; stty -g > '{self.stty_after}'; sleep 60"
         )
         tmux("new-session", "-d", "-s", SESSION, "-x", "120", "-y", "30", "sh", "-c", script)
+        if recording:
+            tmux("pipe-pane", "-t", SESSION, f"cat > '{recording}'")
+            open(go, "w").close()
+
+    def assert_terminal_restored(self):
+        self.assertTrue(wait_for(lambda: read(self.stty_after)))
+        self.assertEqual(read(self.stty_before), read(self.stty_after), "raw mode was not switched off")
+        self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{alternate_on}").strip(), "0")
 
     def tearDown(self):
         subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
@@ -79,6 +108,7 @@ class TerminalInterface(unittest.TestCase):
         tmux("send-keys", "-t", SESSION, *keys)
 
     def test_first_screen_keys_status_write_live_preview_and_quit(self):
+        self.launch()
         first = wait_for(lambda: "Tracked Items" in screen() and screen())
         self.assertTrue(first, "the interface did not draw")
         rows = first.splitlines()
@@ -124,10 +154,27 @@ class TerminalInterface(unittest.TestCase):
 
         self.keys("q")
         self.assertEqual(wait_for(lambda: read(self.exit_file).strip()), "0")
-        self.assertTrue(wait_for(lambda: read(self.stty_after)))
-        self.assertEqual(read(self.stty_before), read(self.stty_after), "raw mode was not switched off")
-        self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{alternate_on}").strip(), "0")
+        self.assert_terminal_restored()
         self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip(), "1")
+        self.assertNotIn("Tracked Items", screen())
+        self.assertEqual(read(self.stderr_file), "")
+
+    def test_a_status_file_that_fails_to_parse_ends_before_the_first_frame(self):
+        write(os.path.join(self.patches, "README.md"), "# Patches\n")
+        recording = os.path.join(self.dir, "terminal-output")
+        self.launch(recording)
+
+        self.assertEqual(wait_for(lambda: read(self.exit_file).strip()), "1")
+        self.assertEqual(read(self.stderr_file), "Status file must start with frontmatter\n")
+        self.assert_terminal_restored()
+
+        leave = "\x1b[?1049l"
+        written = wait_for(lambda: leave in read_bytes(recording) and read_bytes(recording))
+        self.assertTrue(written, "nothing reached the terminal")
+        # The alternate screen was entered and left again, and nothing was drawn on it.
+        self.assertTrue(written.startswith("\x1b[?1049h"), repr(written))
+        for text in ("Statuses", "Tracked Items", "Help", "\x1b[?25l"):
+            self.assertNotIn(text, written)
         self.assertNotIn("Tracked Items", screen())
 
 
