@@ -44,8 +44,9 @@ Result<std::uint64_t> next_id(const std::filesystem::path& directory) {
     auto entries = TRY(files::list_directory(directory));
     std::uint64_t largest = 0;
     for (const auto& entry : entries) {
-        auto type = TRY(context(files::entry_type(directory, entry), "Failed to inspect file type for ",
-                                directory / entry.name));
+        auto type = TRY(context(files::entry_type(directory, entry), [&] {
+            return path_message("Failed to inspect file type for ", directory / entry.name);
+        }));
         if (type != files::FileType::directory && type != files::FileType::regular) continue;
         if (auto id = parse_id_prefix(text::lossy_utf8(entry.name))) largest = std::max<std::uint64_t>(largest, *id);
     }

@@ -125,8 +125,8 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
     std::optional<fs::path> match;
     std::size_t matches = 0;
     for (const auto& entry : TRY(files::list_directory(base))) {
-        auto path = base / entry.name;
-        auto type = TRY(context(files::entry_type(base, entry), "Failed to inspect ", path));
+        auto type = TRY(context(files::entry_type(base, entry),
+                                [&] { return path_message("Failed to inspect ", base / entry.name); }));
         if (type != files::FileType::directory && type != files::FileType::regular) continue;
         auto name = text::lossy_utf8(entry.name);
         std::string_view compared = kind == TrackedKind::Workstream ? std::string_view(name) : strip_md_suffixes(name);
@@ -134,7 +134,7 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
         bool by_id = dash != std::string::npos && std::string_view(name).substr(0, dash) == reference;
         if (compared == reference || by_id) {
             ++matches;
-            match = std::move(path);
+            match = base / entry.name;
         }
     }
     if (matches == 1) return *match;
