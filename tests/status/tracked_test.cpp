@@ -98,6 +98,15 @@ TEST_F(Resolve, PatchReferences) {
     }
     EXPECT_EQ(resolve("", TrackedKind::Patch),
               "error: Patch not found: . Use the numeric id or full name from workflow/patches/.");
+
+    // The scan takes folders in the patches directory too, and an empty
+    // reference matches only names that are ".md"s or begin with '-'.
+    dir.mkdir("workflow/patches/0002-folder");
+    dir.write("workflow/patches/.md.md", "");
+    EXPECT_EQ(resolve("0002", TrackedKind::Patch), "workflow/patches/0002-folder");
+    EXPECT_EQ(resolve("", TrackedKind::Patch), "workflow/patches/.md.md");
+    dir.write("workflow/patches/-x", "");
+    EXPECT_EQ(resolve("", TrackedKind::Patch), "error: Patch reference is ambiguous: ");
 }
 
 TEST_F(Resolve, MissingPatchesDirectory) {
