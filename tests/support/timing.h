@@ -4,9 +4,11 @@
 
 namespace tavrin_workflow::testing {
 
-/// Sanitized debug builds run many times slower; time bounds stretch with them.
+/// Sanitized and unoptimised builds run many times slower; time bounds stretch with them.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr double TIME_SCALE = 20.0;
+#elif !defined(NDEBUG)
+inline constexpr double TIME_SCALE = 5.0;
 #else
 inline constexpr double TIME_SCALE = 1.0;
 #endif
