@@ -144,6 +144,9 @@ TEST_F(StatusFileTest, ReadThenWrite) {
          "---\nstatus: open\nsummary: s\nupdated: d\nprs: []\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\nword",
          "---\nstatus: open\nsummary: s\nupdated: d\n\n---\n\nword\n"},
+        // Keys that differ only by a tag name one field: the later entry wins.
+        {"---\nstatus: proposed\n!x status: open\nsummary: s\nupdated: d\nnote: a\n!x note: b\n---\n",
+         "---\nstatus: open\nsummary: s\nupdated: d\nnote: b\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\nhuge: 1e999\n---\n",
          "---\nstatus: open\nsummary: s\nupdated: d\nhuge: .inf\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\n\r\nx\n",
