@@ -118,6 +118,13 @@ void push_code_chunk(MarkdownRenderer& r, std::string_view chunk, std::size_t li
     append_direct(r, std::move(line), code_line_style);
 }
 
+/// Whether the lines made so far fill the rows the caller shows, so that
+/// nothing after them needs rendering. Every line takes a row or more, and
+/// lines are never changed once made; with one line after them (so that they
+/// cannot end the document, whose trailing blank lines go) the first
+/// `row_limit` lines are final and fill the rows shown.
+bool rows_filled(const MarkdownRenderer& r) { return r.lines.size() > r.row_limit; }
+
 void push_code_piece(MarkdownRenderer& r, std::string_view piece) {
     const std::size_t limit = r.width - 4;
     std::size_t chunk_start = 0;
@@ -128,6 +135,7 @@ void push_code_piece(MarkdownRenderer& r, std::string_view piece) {
         std::size_t columns = chunk_columns(decoded);
         if (pos > chunk_start && chunk_columns_used + columns > limit) {
             push_code_chunk(r, piece.substr(chunk_start, pos - chunk_start), limit);
+            if (rows_filled(r)) return;
             chunk_start = pos;
             chunk_columns_used = 0;
         }
@@ -138,7 +146,7 @@ void push_code_piece(MarkdownRenderer& r, std::string_view piece) {
 }
 
 void push_code_text(MarkdownRenderer& r, std::string_view code) {
-    while (!code.empty()) {
+    while (!code.empty() && !rows_filled(r)) {
         std::size_t end = code.find('\n');
         push_code_piece(r, code.substr(0, end));
         code.remove_prefix(end == std::string_view::npos ? code.size() : end + 1);
@@ -263,9 +271,16 @@ namespace {
 /// A line begins with one quote mark per open quote and the pending item marker.
 void begin_line(MarkdownRenderer& r) {
     if (!r.current.empty()) return;
-    std::string prefix = repeated(quote_mark, r.quote_depth);
+    const std::size_t marks = std::min(r.quote_depth, r.quote_marks_left);
+    r.quote_marks_left -= marks;
+    std::string prefix = repeated(quote_mark, marks);
     if (auto marker = std::exchange(r.pending_marker, std::nullopt)) prefix += *marker;
     if (!prefix.empty()) r.current.push_back(Span{std::move(prefix), prefix_style});
+}
+
+/// `a` × `b`, or SIZE_MAX when that does not fit.
+std::size_t saturating_product(std::size_t a, std::size_t b) {
+    return a != 0 && b > SIZE_MAX / a ? SIZE_MAX : a * b;
 }
 
 }  // namespace
@@ -285,9 +300,15 @@ void MarkdownRenderer::push_current_line() {
     lines.push_back(Line{std::exchange(current, {}), heading_line_style(heading_level)});
 }
 
-std::vector<terminal::Line> render_markdown(std::string_view text, std::uint16_t width) {
+std::vector<terminal::Line> render_markdown(std::string_view text, std::uint16_t width, std::size_t row_limit) {
     MarkdownRenderer r;
     r.width = width < 8 ? 8 : width;
+    // A mark and the blank after it take two columns, so a row holds at most
+    // (width + 1) / 2 marks; marks enough for two rows more than the limit
+    // leave every shown row as it would be without a bound.
+    r.row_limit = row_limit;
+    const std::size_t shown_rows = row_limit == SIZE_MAX ? SIZE_MAX : row_limit + 2;
+    r.quote_marks_left = saturating_product(shown_rows, (r.width + 1) / 2);
 
     // Invalid UTF-8 becomes U+FFFD here, so every span is valid text.
     std::unique_ptr<cmark_node, NodeDeleter> document(
@@ -301,6 +322,7 @@ std::vector<terminal::Line> render_markdown(std::string_view text, std::uint16_t
             } else if (event == CMARK_EVENT_EXIT) {
                 leave_node(r, node);
             }
+            if (rows_filled(r)) break;
         }
     }
 

@@ -33,6 +33,14 @@ struct MarkdownRenderer {
     bool in_code_block = false;
     /// 1 to 6 inside a heading, 0 elsewhere.
     std::uint8_t heading_level = 0;
+    /// Rows the caller shows: once more lines than this are made, the rest
+    /// of the document is not rendered.
+    std::size_t row_limit = SIZE_MAX;
+    /// Quote marks that lines may still be given. Each lazily continued line
+    /// of a deep quote repeats all of its marks, so without a bound a short
+    /// document could fill any memory; once the marks already given fill
+    /// the rows a caller shows, later lines get fewer.
+    std::size_t quote_marks_left = SIZE_MAX;
 
     /// Appends `spans` to `current`, first putting the quote marks and the
     /// pending list marker in front when `current` is empty.
@@ -48,6 +56,12 @@ struct MarkdownRenderer {
 /// The styled lines that show `text` (any bytes, front matter included) in
 /// a pane `width` columns wide (less than 8 counts as 8). Always at least
 /// one line.
-[[nodiscard]] std::vector<terminal::Line> render_markdown(std::string_view text, std::uint16_t width);
+///
+/// With `row_limit`, only what the first `row_limit` rows show is rendered,
+/// for a paragraph that word-wraps the lines at `width` columns or fewer:
+/// those rows are the same as the whole document's, and the lines below
+/// them are left out.
+[[nodiscard]] std::vector<terminal::Line> render_markdown(std::string_view text, std::uint16_t width,
+                                                          std::size_t row_limit = SIZE_MAX);
 
 }  // namespace tavrin_workflow::tui

@@ -110,11 +110,14 @@ void draw_preview(const AppState& state, term::Rect area, term::Buffer& buffer) 
     }
     const auto block = pane_block(preview_title(*item, *artifact), focused);
     const auto content_width = static_cast<std::uint16_t>(area.width > 2 ? area.width - 2 : 0);
+    const term::Rect inside = term::inner(block, area);
+    // Nothing below the rows the pane shows is rendered: a long document costs what it shows.
+    const std::size_t rows_shown = std::size_t{state.scroll} + inside.height;
     term::render(block, area, buffer);
-    term::render(term::Paragraph{.lines = render_markdown(read_artifact(*item, *artifact), content_width),
+    term::render(term::Paragraph{.lines = render_markdown(read_artifact(*item, *artifact), content_width, rows_shown),
                                  .wrap = term::Wrap::words,
                                  .scroll = state.scroll},
-                 term::inner(block, area), buffer);
+                 inside, buffer);
 }
 
 void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/timing.h"
+#include "tui/terminal/paragraph.h"
 
 namespace tavrin_workflow::tui {
 namespace {
@@ -302,6 +303,86 @@ TEST(MarkdownRobustness, DeepNestingDoesNotCrash) {
     const auto quoted = render_markdown(std::string(10000, '>') + " deep", 60);
     ASSERT_EQ(quoted.size(), 1u);
     EXPECT_EQ(quoted[0].spans.front().text.size(), 2u * 10000);
+}
+
+/// The first `count` rows that a paragraph wrapping `lines` at `wrap` columns shows.
+std::vector<Line> first_rows(std::vector<Line> lines, std::uint16_t wrap, std::size_t count) {
+    const terminal::Paragraph paragraph{.lines = std::move(lines), .wrap = terminal::Wrap::words, .scroll = 0};
+    std::vector<Line> rows = terminal::display_rows(paragraph, wrap);
+    if (rows.size() > count) rows.resize(count);
+    return rows;
+}
+
+std::size_t bytes_of(const std::vector<Line>& lines) {
+    std::size_t bytes = 0;
+    for (const Line& line : lines)
+        for (const Span& span : line.spans) bytes += span.text.size();
+    return bytes;
+}
+
+TEST(MarkdownRowLimit, TheRowsShownAreThoseOfTheWholeDocument) {
+    std::string lazy_quote = std::string(40, '>') + " deep";
+    for (int i = 0; i < 30; ++i) lazy_quote += "\nline " + std::to_string(i);
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {"blocks", "# Title\n\nFirst paragraph\nwith a soft break.\n\n- a\n- b\n  - c\n\n> quoted\n>\n> twice\n\n"
+                   "```yaml\nkey: value\nother: a much longer line of code\n```\n\n---\n\nlast"},
+        {"blank lines between short lines", "a\n\nb\n\nc\n\nd\n\ne\n\nf\n\n"},
+        {"a deep quote continued lazily", lazy_quote},
+        {"quotes of several depths", "> a\n>> b\n>>> c\n\n> d\n\n>>>> e\nf\ng"},
+        {"a marker waiting after code", "- ```\n  x\n  ```\n\nafter"},
+        {"empty", ""},
+    };
+    for (const auto& [name, markdown] : documents) {
+        for (std::uint16_t width : {8, 20, 60}) {
+            const std::vector<Line> whole = render_markdown(markdown, width);
+            for (std::size_t limit : {0, 1, 2, 3, 7, 28}) {
+                // A pane narrower than 8 columns wraps narrower than the lines were made for.
+                for (std::uint16_t wrap : {width, std::uint16_t{5}}) {
+                    SCOPED_TRACE(name + " at width " + std::to_string(width) + ", wrapped at " +
+                                 std::to_string(wrap) + ", " + std::to_string(limit) + " rows");
+                    const std::vector<Line> limited = render_markdown(markdown, width, limit);
+                    EXPECT_FALSE(limited.empty());
+                    EXPECT_EQ(first_rows(limited, wrap, limit), first_rows(whole, wrap, limit));
+                }
+            }
+        }
+    }
+}
+
+TEST(MarkdownRowLimit, DeepQuotesSpendMarksOnlyOnTheRowsShown) {
+    // Every lazily continued line repeats all the quote marks: rendered whole,
+    // this 300 KB document would come to twenty gigabytes.
+    std::string markdown = std::string(100000, '>') + " a";
+    for (int i = 0; i < 100000; ++i) markdown += "\nx";
+    const std::vector<Line> lines = render_markdown(markdown, 60, 28);
+    EXPECT_LT(bytes_of(lines), 64u * 1024);
+    const std::vector<Line> rows = first_rows(lines, 60, 28);
+    ASSERT_EQ(rows.size(), 28u);
+    std::string marks = ">";
+    for (int i = 1; i < 30; ++i) marks += " >";
+    for (const Line& row : rows) {
+        std::string text;
+        for (const Span& span : row.spans) text += span.text;
+        EXPECT_EQ(text, marks);
+    }
+}
+
+TEST(MarkdownRowLimit, ALongDocumentStopsBelowTheRowsShown) {
+    std::string blocks;
+    for (int i = 0; i < 100000; ++i) blocks += "```\n```\n";
+    const std::string long_line(1024 * 1024, 'c');
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {"many blocks", blocks},
+        {"a block of many lines", "```\n" + std::string(1000000, '\n') + "```\n"},
+        {"a block of one long line", "```\n" + long_line + "\n```\n"},
+    };
+    // A few lines past the rows shown may be made (a block's footer), not more.
+    constexpr std::size_t most_lines = 28 + 3;
+    for (const auto& [name, markdown] : documents) {
+        const std::vector<Line> lines = render_markdown(markdown, 60, 28);
+        EXPECT_LE(lines.size(), most_lines) << name;
+        EXPECT_LT(bytes_of(lines), most_lines * 60 * 3) << name;  // box characters take three bytes
+    }
 }
 
 double elapsed_rendering(const std::string& markdown) {

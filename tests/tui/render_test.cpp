@@ -236,6 +236,24 @@ TEST(Render, PreviewShowsTheCurrentArtifactScrolledByWrappedRows) {
     EXPECT_EQ(beyond.at(99, 3).symbol, "│");
 }
 
+TEST(Render, PreviewScrolledFarDownShowsTheRowsThere) {
+    TempDir dir;
+    std::string document;
+    for (int number = 0; number < 400; ++number) document += "Paragraph " + std::to_string(number) + "\n\n";
+    dir.write("001-a/STATUS.md", document);
+    AppState state{.items = {workstream("001-a", "open", dir.path())}};
+    // Each paragraph takes its row and a blank one.
+    for (std::uint16_t scroll : {0, 1, 300, 798}) {
+        state.scroll = scroll;
+        const Buffer buffer = draw(state, 100, 9);
+        for (std::uint16_t y = 1; y < 6; ++y) {
+            const std::size_t row = scroll + y - 1u;
+            EXPECT_EQ(preview_row(buffer, y), row % 2 == 0 && row < 800 ? "Paragraph " + std::to_string(row / 2) : "")
+                << scroll << ", row " << y;
+        }
+    }
+}
+
 TEST(Render, PlaceholdersForAnEmptyFilterAndAMissingArtifact) {
     AppState state{.items = {workstream("001-a")}};
     state.status_index = 2;
