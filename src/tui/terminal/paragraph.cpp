@@ -87,9 +87,12 @@ private:
             space_.clear();  // white space where a row breaks is not shown
             break_row();
         }
-        // Indentation that leaves no room for the word gives way to it.
-        while (width_of(space_) > width_ - row_width_ - needed) space_.erase(space_.begin());
-        for (const StyledGlyph& g : space_) append(g);
+        // Indentation that leaves no room for the word gives way to it, from its start.
+        const std::uint32_t room = width_ - row_width_ - needed;
+        std::uint32_t indent = width_of(space_);
+        auto kept = space_.begin();
+        for (; indent > room; ++kept) indent -= kept->glyph.width;
+        for (; kept != space_.end(); ++kept) append(*kept);
         space_.clear();
         for (const StyledGlyph& g : word) {
             if (row_width_ + g.glyph.width > width_) break_row();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/timing.h"
 #include "tui/terminal/buffer_assert.h"
 
 namespace tavrin_workflow::tui::terminal {
@@ -62,6 +63,20 @@ TEST(TerminalParagraph, KeepsLeadingWhiteSpaceOfEachLine) {
         {"a glyph wider than the row is skipped", {"日a"}, 1, {"a"}},
     };
     for (const Case& c : cases) EXPECT_EQ(wrapped(c.lines, c.width), c.expected) << c.name;
+}
+
+TEST(TerminalParagraph, LongRunsOfWhiteSpaceWrapInLinearTime) {
+    // A document can start a line with any amount of white space (an entity
+    // for a space, an ideographic space); only what fits a row stays.
+    const std::string spaces(100000, ' ');
+    std::string ideographic;
+    for (int i = 0; i < 100000; ++i) ideographic += "\u3000";
+    std::vector<std::string> rows;
+    const double seconds = ::tavrin_workflow::testing::seconds_for([&] {
+        rows = wrapped({spaces + "word", ideographic + "word", "x" + spaces + "y" + spaces}, 10);
+    });
+    EXPECT_EQ(rows, (Rows{"      word", "\u3000\u3000\u3000word", "x", "y         "}));
+    EXPECT_LT(seconds, 2.0 * ::tavrin_workflow::testing::TIME_SCALE);
 }
 
 TEST(TerminalParagraph, KeepsStylesAcrossWrapsAndJoinsLineBreaksInsideSpans) {
