@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
+/// More than any real cluster holds (the longest emoji sequences take under
+/// forty bytes). A longer one is not text a cell can show, and measuring it
+/// again on every character would make an endless sequence cost its square.
+constexpr std::size_t max_glyph_bytes = 64;
+
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 std::uint16_t cluster_width(const std::string& symbol) {
@@ -37,13 +42,16 @@ std::vector<Glyph> glyphs(std::string_view text) {
             // A character joins the glyph before it when it takes no column of
             // its own, or when the pair is narrower than its parts (a
             // skin-tone modifier, the next emoji after a zero-width joiner).
+            // A full glyph drops further zero-width characters; others start anew.
             Glyph& last = result.back();
+            const bool full = last.symbol.size() >= max_glyph_bytes;
             const std::size_t own = text::char_width(c);
             bool joins = own == 0;
-            if (!joins && c >= 0x80) {
+            if (!joins && c >= 0x80 && !full) {
                 const std::string joined = last.symbol + std::string(bytes);
                 joins = text::display_width(joined) < last.width + own;
             }
+            if (joins && full) continue;
             if (joins) {
                 last.symbol += bytes;
                 last.width = cluster_width(last.symbol);

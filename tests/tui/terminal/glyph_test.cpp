@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/timing.h"
+
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
@@ -22,6 +24,30 @@ TEST(TerminalGlyphs, CharactersDrawnTogetherFormOneGlyph) {
         {"control characters stand alone", "\x1b\u0301", {{"\uFFFD", 1}, {"\u0301", 0}}},
     };
     for (const Case& c : cases) EXPECT_EQ(glyphs(c.text), c.expected) << c.name;
+}
+
+TEST(TerminalGlyphs, EndlessSequencesStayBoundedAndLinear) {
+    std::string marks = "a";
+    for (int i = 0; i < 20000; ++i) marks += "\u0301";
+    std::string chain = "😀";
+    for (int i = 0; i < 5000; ++i) chain += "\u200D😀";
+    std::vector<Glyph> marked, chained;
+    const double seconds = ::tavrin_workflow::testing::seconds_for([&] {
+        marked = glyphs(marks + "b");
+        chained = glyphs(chain);
+    });
+    EXPECT_LT(seconds, 1.0 * ::tavrin_workflow::testing::TIME_SCALE);
+
+    // One cell cannot show twenty thousand marks: the glyph keeps the first ones.
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(marked[0].width, 1);
+    EXPECT_TRUE(marked[0].symbol.starts_with("a\u0301\u0301"));
+    EXPECT_LT(marked[0].symbol.size(), 100u);
+    EXPECT_EQ(marked[1], (Glyph{"b", 1}));
+    for (const Glyph& glyph : chained) {
+        EXPECT_EQ(glyph.width, 2);
+        EXPECT_LT(glyph.symbol.size(), 100u);
+    }
 }
 
 }  // namespace
