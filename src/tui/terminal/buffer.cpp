@@ -50,7 +50,9 @@ std::uint16_t Buffer::set_string(std::uint16_t x, std::uint16_t y, std::string_v
     if (x > area.left()) previous = base_of(x - 1);
 
     std::uint16_t used = 0;
-    for (Glyph& glyph : glyphs(text)) {
+    // Glyph by glyph: a long text costs only what fits.
+    while (std::optional<Glyph> next = take_glyph(text)) {
+        Glyph& glyph = *next;
         if (glyph.width == 0) {
             if (previous) at(*previous, y).symbol += glyph.symbol;
             continue;

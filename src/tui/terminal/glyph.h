@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,9 @@ struct Glyph {
 /// one space, every other control character (C0, DEL, C1, ESC among them)
 /// and every invalid UTF-8 sequence is U+FFFD.
 [[nodiscard]] std::vector<Glyph> glyphs(std::string_view text);
+
+/// The first glyph of `text`, as `glyphs` cuts it, taken off its front; none
+/// when `text` is empty. For callers that may stop before the end.
+[[nodiscard]] std::optional<Glyph> take_glyph(std::string_view& text);
 
 }  // namespace tavrin_workflow::tui::terminal

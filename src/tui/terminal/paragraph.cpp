@@ -1,6 +1,7 @@
 #include "tui/terminal/paragraph.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/text.h"
@@ -28,21 +29,6 @@ bool is_space(const Glyph& glyph) {
     return c != 0xA0 && c != 0x2007 && c != 0x202F && text::is_white_space(c);
 }
 
-Row styled_glyphs(const Line& line) {
-    Row row;
-    for (const Span& span : line.spans) {
-        const Style style = line.style.patched(span.style);
-        for (Glyph& glyph : glyphs(span.text)) {
-            if (glyph.width == 0) {
-                if (!row.empty()) row.back().glyph.symbol += glyph.symbol;
-                continue;
-            }
-            row.push_back(StyledGlyph{std::move(glyph), style});
-        }
-    }
-    return row;
-}
-
 Line to_line(const Row& row) {
     Line line;
     for (const StyledGlyph& g : row) {
@@ -52,23 +38,32 @@ Line to_line(const Row& row) {
     return line;
 }
 
-/// Word wrap of one line's glyphs (see `Wrap::words`).
+/// Word wrap of one line (see `Wrap::words`), glyph by glyph, until `limit`
+/// rows are made: a long line costs only the rows it shows.
 class WordWrapper {
 public:
-    WordWrapper(std::uint32_t width, std::vector<Line>& out) : width_(width), out_(out) {}
+    WordWrapper(std::uint32_t width, std::size_t limit, std::vector<Line>& out)
+        : width_(width), limit_(limit), out_(out) {}
 
-    void wrap(const Row& glyphs) {
-        Row word;
-        for (const StyledGlyph& g : glyphs) {
-            if (g.glyph.width > width_) continue;  // could never be shown
-            if (is_space(g.glyph)) {
-                if (!word.empty()) place(std::exchange(word, {}));
-                space_.push_back(g);
-            } else {
-                word.push_back(g);
+    void wrap(const Line& line) {
+        // Each glyph waits for the zero-width characters that may open the next span.
+        std::optional<StyledGlyph> held;
+        for (const Span& span : line.spans) {
+            const Style style = line.style.patched(span.style);
+            std::string_view text = span.text;
+            while (std::optional<Glyph> glyph = take_glyph(text)) {
+                if (glyph->width == 0) {
+                    if (held) held->glyph.symbol += glyph->symbol;
+                    continue;
+                }
+                if (held) take(*held);
+                if (full()) return;
+                held = StyledGlyph{std::move(*glyph), style};
             }
         }
-        if (!word.empty()) place(std::move(word));
+        if (held) take(*held);
+        if (full()) return;
+        end_word();
         // Trailing white space, as far as it fits.
         for (const StyledGlyph& g : space_) {
             if (row_width_ + g.glyph.width > width_) break;
@@ -78,11 +73,41 @@ public:
     }
 
 private:
-    void place(const Row& word) {
-        const std::uint32_t word_width = width_of(word);
-        // What must fit after the white space: the whole word, or for a word
-        // wider than a row (which then fills rows up to the edge) its first glyph.
-        const std::uint32_t needed = word_width <= width_ ? word_width : word.front().glyph.width;
+    bool full() const { return out_.size() >= limit_; }
+
+    void take(const StyledGlyph& g) {
+        if (g.glyph.width > width_) return;  // could never be shown
+        if (is_space(g.glyph)) {
+            end_word();
+            space_.push_back(g);
+        } else if (long_word_) {
+            flow(g);
+        } else {
+            word_.push_back(g);
+            word_width_ += g.glyph.width;
+            // A word wider than a row fills rows up to the edge, so it can go
+            // out as it comes: what must fit after the white space is its first glyph.
+            if (word_width_ > width_) {
+                start_word(word_.front().glyph.width);
+                for (const StyledGlyph& w : word_) flow(w);
+                word_.clear();
+                long_word_ = true;
+            }
+        }
+    }
+
+    void end_word() {
+        if (!word_.empty()) {
+            start_word(word_width_);
+            for (const StyledGlyph& g : word_) flow(g);
+        }
+        word_.clear();
+        word_width_ = 0;
+        long_word_ = false;
+    }
+
+    /// Puts the white space before a word that needs `needed` columns of the row.
+    void start_word(std::uint32_t needed) {
         if (!row_.empty() && row_width_ + width_of(space_) + needed > width_) {
             space_.clear();  // white space where a row breaks is not shown
             break_row();
@@ -94,12 +119,12 @@ private:
         for (; indent > room; ++kept) indent -= kept->glyph.width;
         for (; kept != space_.end(); ++kept) append(*kept);
         space_.clear();
-        for (const StyledGlyph& g : word) {
-            if (row_width_ + g.glyph.width > width_) break_row();
-            append(g);
-        }
     }
 
+    void flow(const StyledGlyph& g) {
+        if (row_width_ + g.glyph.width > width_) break_row();
+        append(g);
+    }
     void append(const StyledGlyph& g) {
         row_.push_back(g);
         row_width_ += g.glyph.width;
@@ -111,10 +136,14 @@ private:
     }
 
     std::uint32_t width_;
+    std::size_t limit_;
     std::vector<Line>& out_;
     Row row_;
     std::uint32_t row_width_ = 0;
     Row space_;
+    Row word_;
+    std::uint32_t word_width_ = 0;
+    bool long_word_ = false;
 };
 
 }  // namespace
@@ -127,7 +156,7 @@ std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width, 
         if (paragraph.wrap == Wrap::none) {
             rows.push_back(line);
         } else if (width > 0) {
-            WordWrapper(width, rows).wrap(styled_glyphs(line));
+            WordWrapper(width, limit, rows).wrap(line);
         }
     }
     return rows;

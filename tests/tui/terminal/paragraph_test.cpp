@@ -79,6 +79,25 @@ TEST(TerminalParagraph, LongRunsOfWhiteSpaceWrapInLinearTime) {
     EXPECT_LT(seconds, 2.0 * ::tavrin_workflow::testing::TIME_SCALE);
 }
 
+TEST(TerminalParagraph, ALongLineCostsOnlyTheRowsShown) {
+    std::string words;
+    while (words.size() < 10 * 1024 * 1024) words += "word ";
+    const std::string one_word(10 * 1024 * 1024, 'w');
+    std::vector<Line> word_rows, long_word_rows;
+    Buffer buffer = Buffer::empty(Rect{0, 0, 8, 1});
+    const double seconds = ::tavrin_workflow::testing::seconds_for([&] {
+        word_rows = display_rows(Paragraph{{Line{{Span{words, {}}}, {}}}}, 12, 28);
+        long_word_rows = display_rows(Paragraph{{Line{{Span{"a", {}}, Span{one_word, {}}}, {}}}}, 12, 28);
+        buffer.set_string(0, 0, one_word, Style{});
+    });
+    EXPECT_LT(seconds, 0.5 * ::tavrin_workflow::testing::TIME_SCALE);
+    EXPECT_EQ(texts(word_rows), Rows(28, "word word"));
+    Rows expected(28, std::string(12, 'w'));
+    expected[0] = "a" + std::string(11, 'w');
+    EXPECT_EQ(texts(long_word_rows), expected);
+    EXPECT_EQ(buffer.to_lines(), Rows{"wwwwwwww"});
+}
+
 TEST(TerminalParagraph, KeepsStylesAcrossWrapsAndJoinsLineBreaksInsideSpans) {
     const Style bold = style(std::nullopt, std::nullopt, Modifiers::bold);
     const Paragraph paragraph{{Line{{Span{"one tw", bold}, Span{"o\nthree", style(Color::Red)}}, style(Color::Green)}}};
