@@ -45,7 +45,7 @@ struct Fixture {
         std::ofstream(folder / "STATUS.md") << "---\nstatus: open\nsummary: Bench\nupdated: 2025-01-01\n---\n";
         std::ofstream(folder / "spec.md") << document(size);
         state.items = tui::load_items(root).value();
-        state.artifact_index = 1;  // the spec
+        state.artifact_index = 1;  // spec.md
     }
     ~Fixture() { fs::remove_all(root); }
 };

@@ -66,7 +66,7 @@ class TerminalInterface(unittest.TestCase):
         os.makedirs(os.path.join(self.repo, ".git"))
         write(os.path.join(self.repo, "workflow", "decisions", "README.md"), "# Decisions\n")
         write(os.path.join(ws, "001-auth", "STATUS.md"), front_matter("open", "Login flow", "prs:\n- 12\n- 7\n"))
-        write(os.path.join(ws, "001-auth", "spec.md"), "# Auth Spec\n\nFirst version of the spec.\n")
+        write(os.path.join(ws, "001-auth", "spec.md"), "# Auth Spec\n\nFirst version of the document.\n")
         write(os.path.join(ws, "002-billing", "STATUS.md"), front_matter("proposed", "Invoices"))
         write(os.path.join(patches, "0001-fix-typo.md"), front_matter("open", "Fix typo") + "\n# Patch: Fix Typo\n")
         self.patches = patches
@@ -130,7 +130,7 @@ class TerminalInterface(unittest.TestCase):
         self.keys("j")
         self.assertTrue(wait_for(lambda: "001-auth · [STATUS] SPEC UX PLAN TASKS" in screen()))
 
-        # To the spec of 001-auth: l focuses the preview, l again shows SPEC.
+        # To spec.md of 001-auth: l focuses the preview, l again shows SPEC.
         self.keys("l", "l")
         self.assertTrue(wait_for(lambda: "Auth Spec" in screen()))
         self.assertIn("001-auth · STATUS [SPEC] UX PLAN TASKS", screen())
