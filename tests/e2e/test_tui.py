@@ -127,7 +127,12 @@ class TerminalInterface(unittest.TestCase):
         self.assertTrue(rows[28].startswith("Help────"), rows[28])
         self.assertIn("Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit", rows[29])
 
-        self.keys("j")
+        # Control with q or c quits nothing; the line feed of Control+j moves like j.
+        self.keys("C-q", "C-c")
+        time.sleep(0.3)
+        self.assertIn("0001-fix-typo · PATCH", screen())
+        self.assertFalse(read(self.exit_file))
+        self.keys("C-j")
         self.assertTrue(wait_for(lambda: "001-auth · [STATUS] SPEC UX PLAN TASKS" in screen()))
 
         # To spec.md of 001-auth: l focuses the preview, l again shows SPEC.
