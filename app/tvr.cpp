@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string_view>
 
@@ -5,6 +6,8 @@
 #include "run_ui_shortcut.h"
 
 int main(int argc, char** argv) {
+    // A write to a closed pipe fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
     // Only the first argument counts; the rest are never looked at.
     if (argc < 2) return tavrin_workflow::run_ui_shortcut();
     std::string_view argument = argv[1];

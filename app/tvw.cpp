@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "current_directory.h"
 
 int main(int argc, char** argv) {
+    // A write to a closed pipe fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
     using namespace tavrin_workflow;
     auto command_line = cli::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!command_line) {

@@ -176,6 +176,12 @@ class LargeRepositoryTest(Base):
         # Linear work takes well under a second; a listing per item would not.
         self.assertLess(elapsed, 10, f"tvw status list took {elapsed:.2f} s")
 
+        # A reader that stops after one line does not kill tvw with a broken-pipe signal.
+        listing = subprocess.Popen([TVW, "status", "list"], cwd=self.repo, stdout=subprocess.PIPE)
+        self.assertEqual(listing.stdout.readline(), b"001-item: open | 2025-01-01 | Item 1\n")
+        listing.stdout.close()
+        self.assertEqual(listing.wait(timeout=60), 0)
+
 
 class TvrTest(Base):
     def test_help_ignores_further_arguments(self):
