@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "status/tracked.h"
 
 namespace tavrin_workflow::cli {
 
@@ -89,7 +90,7 @@ std::string refusal(const CLI::App& app, std::string_view reason) {
 }
 
 /// The record of a `status` command line that has been parsed.
-Command status_record(StatusWords& words, bool patch) {
+Command status_record(StatusWords& words, status::TrackedKind kind) {
     std::optional<std::string> item;
     if (words.item_option->count() > 0) item = words.item;
     std::optional<StatusAction> action;
@@ -105,7 +106,7 @@ Command status_record(StatusWords& words, bool patch) {
         if (words.filter_option->count() > 0) listing.status = words.filter;
         action = std::move(listing);
     }
-    if (patch) return PatchCommand{PatchStatusArgs{std::move(item), std::move(action)}};
+    if (kind == status::TrackedKind::Patch) return PatchCommand{PatchStatusArgs{std::move(item), std::move(action)}};
     return StatusCommand{std::move(item), std::move(action)};
 }
 
@@ -176,8 +177,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
     if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
     if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
-    if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, true)};
-    return CommandLine{status_record(workstream_status, false)};
+    if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, status::TrackedKind::Patch)};
+    return CommandLine{status_record(workstream_status, status::TrackedKind::Workstream)};
 }
 
 }  // namespace tavrin_workflow::cli

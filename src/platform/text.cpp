@@ -47,10 +47,6 @@ std::string map_case(char32_t code_point, Mapping mapping) {
     return out;
 }
 
-bool is_control(char32_t code_point) {
-    return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
-}
-
 bool starts_emoji_cluster(char32_t code_point) {
     const auto boundclass = utf8proc_get_property(static_cast<utf8proc_int32_t>(code_point))->boundclass;
     return boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC ||
@@ -166,6 +162,10 @@ void append_utf8(std::string& out, char32_t code_point) {
         out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code_point & 0x3F));
     }
+}
+
+bool is_control(char32_t code_point) {
+    return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
 }
 
 bool is_white_space(char32_t code_point) {

@@ -32,6 +32,9 @@ struct Decoded {
 /// U+10FFFF is appended as U+FFFD.
 void append_utf8(std::string& out, char32_t code_point);
 
+/// C0 controls, DEL and C1 controls: characters a terminal acts on rather than shows.
+[[nodiscard]] bool is_control(char32_t code_point);
+
 /// The Unicode White_Space property.
 [[nodiscard]] bool is_white_space(char32_t code_point);
 

@@ -14,8 +14,6 @@ constexpr std::string_view replacement = "\xEF\xBF\xBD";
 /// again on every character would make an endless sequence cost its square.
 constexpr std::size_t max_glyph_bytes = 64;
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 std::uint16_t cluster_width(const std::string& symbol) {
     return static_cast<std::uint16_t>(std::min<std::size_t>(text::display_width(symbol), 2));
 }
@@ -28,7 +26,7 @@ void join_following(Glyph& glyph, std::string_view& text) {
     while (!text.empty()) {
         const text::Decoded decoded = text::decode(text);
         const char32_t c = decoded.code_point;
-        if (!decoded.valid || is_control(c)) return;
+        if (!decoded.valid || text::is_control(c)) return;
         const std::string_view bytes = text.substr(0, decoded.length);
         const bool full = glyph.symbol.size() >= max_glyph_bytes;
         const std::size_t own = text::char_width(c);
@@ -53,7 +51,7 @@ std::optional<Glyph> take_glyph(std::string_view& text) {
     text.remove_prefix(decoded.length);
     const char32_t c = decoded.code_point;
 
-    if (!decoded.valid || is_control(c)) {
+    if (!decoded.valid || text::is_control(c)) {
         // A replacement stands for something that is not text: nothing joins it.
         Glyph glyph{std::string(c == '\t' ? std::string_view(" ") : replacement), 1};
         if (c == '\t') join_following(glyph, text);
