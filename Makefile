@@ -24,7 +24,7 @@ unit-asan: deps
 	ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
 
 demo: build
-	./scripts/make-demo $(BUILD)/demo
+	./scripts/make-demo $(BUILD)
 	cd $(BUILD)/demo && ../tvr
 
 bench: build
