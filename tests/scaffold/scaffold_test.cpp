@@ -2,9 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -15,6 +13,7 @@
 
 #include "scaffold/templates.h"
 #include "status/status_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tavrin_workflow::scaffold {
@@ -22,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using status::StatusFile;
+using testing::FileSizeLimit;
 using testing::slurp;
 using testing::TempDir;
 
@@ -35,29 +35,6 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 std::string ready(std::string_view title) { return std::string(title) + " is active and ready for implementation."; }
-
-/// Lowers the largest file this process may write, so that a write past it
-/// fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int);
-};
 
 class Scaffold : public ::testing::Test {
 protected:
@@ -270,6 +247,21 @@ TEST_F(Scaffold, HalfMadeWorkstreamStaysAndCountsForTheNextId) {
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_EQ(*again, fs::path("workflow/workstreams/002-x"));
     EXPECT_TRUE(fs::exists(half / "STATUS.md"));
+}
+
+TEST_F(Scaffold, AFullDiskLeavesNoEmptyDocument) {
+    // Too little room for any document: the first write fails.
+    FileSizeLimit full_disk(100);
+    const auto workstream = create_workstream(root.path(), "x");
+    ASSERT_FALSE(workstream);
+    EXPECT_EQ(workstream.error().message, "Failed to write " + shown("workflow/workstreams/001-x/STATUS.md"));
+    EXPECT_TRUE(fs::is_directory(root / "workflow/workstreams/001-x/decisions"));
+    EXPECT_FALSE(fs::exists(root / "workflow/workstreams/001-x/STATUS.md"));
+
+    const auto patch = create_patch(root.path(), "y");
+    ASSERT_FALSE(patch);
+    EXPECT_EQ(patch.error().message, "Failed to write " + shown("workflow/patches/0001-y.md"));
+    EXPECT_TRUE(fs::is_empty(root / "workflow/patches"));
 }
 
 // ---- create_patch ----
