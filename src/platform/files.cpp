@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "platform/signals.h"
 #include "platform/text.h"
@@ -226,6 +228,30 @@ Result<> write_text(const path& file, std::string_view content) {
         return write_new_in_place(target, content);
     }
     return write_in_place(target, content);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<FileLock> lock_exclusive(const path& file) {
+    for (;;) {
+        // Without blocking on a FIFO; a lock needs no access to the content.
+        Descriptor locked(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (locked.fd < 0) return last_os_error();
+        while (::flock(locked.fd, LOCK_EX) != 0) {
+            if (errno != EINTR) return last_os_error();
+        }
+        struct stat held {}, named {};
+        if (::fstat(locked.fd, &held) != 0) return last_os_error();
+        if (::stat(file.c_str(), &named) != 0) {
+            if (errno == ENOENT) continue;
+            return last_os_error();
+        }
+        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return FileLock(std::exchange(locked.fd, -1));
+    }
 }
 
 Result<> create_directories(const path& directory) {

@@ -34,6 +34,26 @@ enum class FileType { regular, directory, symlink, other };
 /// directories are not created.
 [[nodiscard]] Result<> write_text(const path& file, std::string_view content);
 
+/// An exclusive advisory lock (`flock`) on a file or directory, held for as
+/// long as the value lives. It binds only those who take it too.
+class FileLock {
+public:
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&&) = delete;
+    ~FileLock();
+
+private:
+    friend Result<FileLock> lock_exclusive(const path& file);
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+/// Waits until `file` is locked by no one else and locks it. A file that
+/// another holder replaced by a rename while this one waited is locked
+/// anew under its path, so that the lock always guards what the path names.
+/// Errors are the system's own.
+[[nodiscard]] Result<FileLock> lock_exclusive(const path& file);
+
 /// Creates `directory` with all missing parents (0777 before the umask);
 /// an existing directory is no failure.
 [[nodiscard]] Result<> create_directories(const path& directory);

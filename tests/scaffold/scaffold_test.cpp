@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,6 +14,7 @@
 
 #include "scaffold/templates.h"
 #include "status/status_file.h"
+#include "support/at_once.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -268,6 +270,34 @@ TEST_F(Scaffold, AFullDiskLeavesNoEmptyDocument) {
     ASSERT_FALSE(patch);
     EXPECT_EQ(patch.error().message, "Failed to write " + shown("workflow/patches/0001-y.md"));
     EXPECT_TRUE(fs::is_empty(root / "workflow/patches"));
+}
+
+// Each run reports the item it made; no two may share an id or an item.
+TEST_F(Scaffold, RunsAtTheSameTimeEachMakeTheirOwnItem) {
+    constexpr int runs = 12;
+    const fs::path reports = root.mkdir("reports");
+    const auto report = [&](int run, const Result<fs::path>& made) {
+        if (!made) return false;
+        root.write(reports / std::to_string(run), made->string());
+        return true;
+    };
+    ASSERT_TRUE(testing::run_at_once(runs, [&](int run) {
+        return report(run, run % 2 == 0 ? create_workstream(root.path(), "same name")
+                                        : create_patch(root.path(), "same name"));
+    }));
+
+    std::set<std::string> made;
+    for (int run = 0; run < runs; ++run) made.insert(slurp(reports / std::to_string(run)));
+    std::set<std::string> expected;
+    for (int id = 1; id <= runs / 2; ++id) {
+        expected.insert("workflow/workstreams/00" + std::to_string(id) + "-same-name");
+        expected.insert("workflow/patches/000" + std::to_string(id) + "-same-name.md");
+    }
+    EXPECT_EQ(made, expected);
+    for (const auto& item : made) {
+        const fs::path status = fs::path(item).extension() == ".md" ? root / item : root / item / "STATUS.md";
+        EXPECT_TRUE(StatusFile::read(status)) << item;
+    }
 }
 
 // ---- create_patch ----
