@@ -136,6 +136,10 @@ void remove_file(const void* name) noexcept { ::unlink(static_cast<const char*>(
 /// Enough tries that names taken by others never decide the outcome.
 constexpr int name_attempts = 100;
 
+/// A replacement is readable by its owner alone until it has the replaced
+/// file's bits; a new file gets 0666 before the umask.
+mode_t creation_mode(std::optional<mode_t> mode) { return mode ? 0600 : 0666; }
+
 /// The content flushed to the disk, with `mode`'s permission bits when given.
 Result<> fill(int fd, std::optional<mode_t> mode, std::string_view content) {
     TRY(write_all(fd, content));
@@ -150,7 +154,7 @@ Result<> fill(int fd, std::optional<mode_t> mode, std::string_view content) {
 std::optional<Result<>> replace_through_unnamed(const path& target, std::optional<mode_t> mode,
                                                 std::string_view content) {
     const path directory = target.has_parent_path() ? target.parent_path() : path(".");
-    Descriptor output(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    Descriptor output(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(mode)));
     if (output.fd < 0) return std::nullopt;
     if (auto filled = fill(output.fd, mode, content); !filled) return filled;
 
@@ -180,7 +184,7 @@ std::optional<Result<>> replace_through_named(const path& target, std::optional<
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_file, temporary.c_str());
-        Descriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        Descriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
         if (output.fd < 0) {
             if (errno == EEXIST) continue;
             return std::nullopt;
