@@ -235,6 +235,14 @@ class PushHookTest(Base):
         self.change("workflow/workstreams/001-alpha/STATUS.md")
         self.assertEqual(self.push("origin", "main"), [])
 
+    def test_a_pushed_deletion_counts_as_a_change(self):
+        self.push("origin", "main")
+        self.git("rm", "-q", "workflow/workstreams/002-beta/ux.md")
+        self.git("commit", "-q", "-m", "remove ux")
+        self.assertEqual(self.push("origin", "main"), ["Tavrin Workflow reminder:",
+                                                       "- Review workflow/workstreams/002-beta/STATUS.md",
+                                                       REMINDER_WORKSTREAM, REMINDER_PRS])
+
     def test_the_reminder_for_one_plan_and_one_patch_is_six_lines(self):
         self.push("origin", "main")
         self.change("workflow/workstreams/001-alpha/plan.md", "workflow/patches/0001-fix-login.md")
