@@ -52,9 +52,11 @@ Result<> run(const std::filesystem::path& root) {
 
     // Standard output must be the terminal before anything is written to it.
     if (auto size = terminal::terminal_size(); !size) {
-        return tear_down(steps, step(Result<>(std::unexpected(std::move(size).error())), "Failed to initialize terminal"));
+        Result<> not_a_terminal = std::unexpected(std::move(size).error());
+        return tear_down(steps, step(std::move(not_a_terminal), "Failed to initialize terminal"));
     }
     auto output = terminal::Output::standard_output();
+    // Before the sequence is written: a signal half-way leaves it again.
     on_signal.alternate_screen_entered();
     if (auto entered = terminal::enter_alternate_screen(output); !entered) {
         return tear_down(steps, step(std::move(entered), "Failed to enter alternate screen"));
