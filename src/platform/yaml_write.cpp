@@ -1,0 +1,141 @@
+#include <yaml.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "platform/yaml.h"
+#include "platform/yaml_scalar.h"
+
+namespace tavrin_workflow::yaml {
+
+using scalar::core_tag;
+using scalar::is_leading_zero_digits;
+using scalar::plain_value;
+
+namespace {
+
+struct Emitter {
+    yaml_emitter_t emitter;
+    Emitter() { yaml_emitter_initialize(&emitter); }
+    ~Emitter() { yaml_emitter_delete(&emitter); }
+    Emitter(const Emitter&) = delete;
+    Emitter& operator=(const Emitter&) = delete;
+};
+
+int append_output(void* data, unsigned char* buffer, std::size_t size) {
+    static_cast<std::string*>(data)->append(reinterpret_cast<const char*>(buffer), size);
+    return 1;
+}
+
+/// Emits an event that `initialized` reports as built; the emitter frees it.
+Result<void> emit(yaml_emitter_t& emitter, yaml_event_t& event, int initialized) {
+    if (!initialized) return fail("text or tag is not valid UTF-8");
+    if (!yaml_emitter_emit(&emitter, &event))
+        return fail(emitter.problem ? emitter.problem : "YAML emitter failed");
+    return {};
+}
+
+const yaml_char_t* bytes(const std::string* text) {
+    return text ? reinterpret_cast<const yaml_char_t*>(text->c_str()) : nullptr;
+}
+
+std::string format_float(double number) {
+    if (std::isnan(number)) return ".nan";
+    if (std::isinf(number)) return number > 0 ? ".inf" : "-.inf";
+    char digits[32];
+    std::string text(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    // Shortest digits may look like an integer ("1", "-0"); keep the float type.
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+yaml_scalar_style_t string_style(std::string_view text) {
+    // Literal blocks carry only LF faithfully: other breaks come back as LF.
+    if (text.find('\r') != std::string_view::npos || text.find("\xC2\x85") != std::string_view::npos ||
+        text.find("\xE2\x80\xA8") != std::string_view::npos || text.find("\xE2\x80\xA9") != std::string_view::npos)
+        return YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+    if (text.find('\n') != std::string_view::npos) return YAML_LITERAL_SCALAR_STYLE;
+    const auto as_plain = plain_value(text);
+    if (!as_plain || !std::holds_alternative<std::string>(as_plain->data) || is_leading_zero_digits(text))
+        return YAML_SINGLE_QUOTED_SCALAR_STYLE;
+    // The emitter still quotes where its own analysis forbids a plain scalar.
+    return YAML_PLAIN_SCALAR_STYLE;
+}
+
+Result<void> emit_scalar(yaml_emitter_t& emitter, std::string_view text, const std::string* tag,
+                         yaml_scalar_style_t style = YAML_PLAIN_SCALAR_STYLE) {
+    if (text.size() > INT_MAX) return fail("string too long to write");
+    const int implicit = tag ? 0 : 1;
+    yaml_event_t event;
+    const auto* value = reinterpret_cast<const yaml_char_t*>(text.data());
+    return emit(emitter, event,
+                yaml_scalar_event_initialize(&event, nullptr, bytes(tag), value, static_cast<int>(text.size()),
+                                             implicit, implicit, style));
+}
+
+Result<void> emit_value(yaml_emitter_t& emitter, const Value& value, const std::string* tag) {
+    const int implicit = tag ? 0 : 1;
+    return std::visit([&](const auto& v) -> Result<void> {
+        using T = std::decay_t<decltype(v)>;
+        yaml_event_t event;  // for the collections' start and end
+        if constexpr (std::is_same_v<T, Null>) {
+            return emit_scalar(emitter, "null", tag);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return emit_scalar(emitter, v ? "true" : "false", tag);
+        } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::int64_t>) {
+            return emit_scalar(emitter, std::to_string(v), tag);
+        } else if constexpr (std::is_same_v<T, double>) {
+            return emit_scalar(emitter, format_float(v), tag);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return emit_scalar(emitter, v, tag, string_style(v));
+        } else if constexpr (std::is_same_v<T, Sequence>) {
+            const auto style = v.empty() ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE;
+            TRY(emit(emitter, event,
+                     yaml_sequence_start_event_initialize(&event, nullptr, bytes(tag), implicit, style)));
+            for (const Value& item : v) TRY(emit_value(emitter, item, nullptr));
+            return emit(emitter, event, yaml_sequence_end_event_initialize(&event));
+        } else if constexpr (std::is_same_v<T, Mapping>) {
+            const auto style = v.empty() ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE;
+            TRY(emit(emitter, event,
+                     yaml_mapping_start_event_initialize(&event, nullptr, bytes(tag), implicit, style)));
+            for (const auto& [key, item] : v) {
+                TRY(emit_value(emitter, key, nullptr));
+                TRY(emit_value(emitter, item, nullptr));
+            }
+            return emit(emitter, event, yaml_mapping_end_event_initialize(&event));
+        } else {
+            // A node carries one tag, and a tag the reader applies would not come back.
+            if (tag) return fail("cannot write a tagged value inside another tagged value");
+            if (v.tag.empty() || v.tag == "!" || core_tag(v.tag))
+                return fail("cannot write the tag \"" + v.tag + "\" on a tagged value");
+            return emit_value(emitter, v.value ? *v.value : Value{}, &v.tag);
+        }
+    }, value.data);
+}
+
+}  // namespace
+
+Result<std::string> write(const Value& value) {
+    Emitter owner;
+    yaml_emitter_t& emitter = owner.emitter;
+    std::string out;
+    yaml_emitter_set_output(&emitter, append_output, &out);
+    yaml_emitter_set_unicode(&emitter, 1);
+    yaml_emitter_set_width(&emitter, -1);
+    yaml_emitter_set_indent(&emitter, 2);
+    yaml_event_t event;
+    TRY(emit(emitter, event, yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING)));
+    TRY(emit(emitter, event, yaml_document_start_event_initialize(&event, nullptr, nullptr, nullptr, 1)));
+    TRY(emit_value(emitter, value, nullptr));
+    TRY(emit(emitter, event, yaml_document_end_event_initialize(&event, 1)));
+    TRY(emit(emitter, event, yaml_stream_end_event_initialize(&event)));
+    // After a "|+" block the emitter closes the document with "..." although
+    // the end of the text ends the block just as well.
+    if (out.ends_with("\n...\n")) out.resize(out.size() - 4);
+    return out;
+}
+
+}  // namespace tavrin_workflow::yaml
