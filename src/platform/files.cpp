@@ -135,6 +135,25 @@ Result<> write_text(const path& file, std::string_view content) {
     return write_in_place(target, content);
 }
 
+Result<Creation> create_text(const path& file, std::string_view content) {
+    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (output.fd < 0) {
+        if (errno == EEXIST) return Creation::already_exists;
+        return last_os_error();
+    }
+    auto written = [&]() -> Result<> {
+        TRY(write_all(output.fd, content));
+        if (output.release_and_close() != 0) return last_os_error();
+        return {};
+    }();
+    if (!written) {
+        // A half-written file would stand in the way of the next attempt.
+        ::unlink(file.c_str());
+        return std::unexpected(std::move(written).error());
+    }
+    return Creation::created;
+}
+
 Result<> create_directories(const path& directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
