@@ -12,6 +12,7 @@
 namespace tavrin_workflow::commands::validate {
 
 namespace fs = std::filesystem;
+using tavrin_workflow::status::display_name;
 using tavrin_workflow::status::StatusFile;
 using tavrin_workflow::status::TrackedKind;
 
@@ -20,7 +21,7 @@ std::string path_arg(const fs::path& root, const fs::path& path) {
 }
 
 Result<> validate_workstream(const fs::path& root, const fs::path& workstream, std::size_t& counter) {
-    TRY(StatusFile::read(TrackedKind::status_path(TrackedKind::Workstream, workstream)));
+    TRY(StatusFile::read(tavrin_workflow::status::status_path(TrackedKind::Workstream, workstream)));
     const auto contracts = workstream / "contracts";
     if (const auto openapi = contracts / "openapi.yaml"; files::is_regular_file(openapi)) {
         TRY(contracts::validate_openapi(root, path_arg(root, openapi)));
@@ -54,13 +55,12 @@ CommandResult validate_item(const fs::path& root, const std::string& target) {
     if (const auto workstream = tavrin_workflow::status::resolve_tracked_path(root, target, TrackedKind::Workstream)) {
         std::size_t counter = 0;
         TRY(validate_workstream(root, *workstream, counter));
-        return Lines{"Validated workstream: " + TrackedKind::display_name(TrackedKind::Workstream, *workstream),
+        return Lines{"Validated workstream: " + display_name(TrackedKind::Workstream, *workstream),
                      "Status metadata: OK", "Contracts checked: " + std::to_string(counter)};
     }
     if (const auto patch = tavrin_workflow::status::resolve_tracked_path(root, target, TrackedKind::Patch)) {
         TRY(StatusFile::read(*patch));
-        return Lines{"Validated patch: " + TrackedKind::display_name(TrackedKind::Patch, *patch),
-                     "Status metadata: OK"};
+        return Lines{"Validated patch: " + display_name(TrackedKind::Patch, *patch), "Status metadata: OK"};
     }
     return fail("Tracked item not found: " + target +
                 ". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.");
