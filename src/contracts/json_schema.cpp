@@ -29,7 +29,8 @@ bool absent_or(const json::Object& object, std::string_view key) {
 
 Result<> check_schema(const fs::path& file) {
     const auto text = TRY(context(files::read_text(file), "Failed to read ", file));
-    const auto document = TRY(context(json::read(text), "Invalid JSON in ", file));
+    // Only the top level is examined, so a large schema is not held in memory twice.
+    const auto document = TRY(context(json::read(text, json::Keep::top_level), "Invalid JSON in ", file));
     if (std::holds_alternative<bool>(document.data)) return {};
     const auto* object = std::get_if<json::Object>(&document.data);
     const auto shown = [&] { return text::display_path(file); };
