@@ -210,6 +210,33 @@ class ScaffoldAndValidateTest(Base):
         )
 
 
+class LargeRepositoryTest(Base):
+    ITEMS = 10_000
+
+    def test_validating_ten_thousand_workstreams(self):
+        base = self.path("workflow", "workstreams")
+        status = self.read(f"{WS}/STATUS.md")
+        schema = b'{"$schema": "https://json-schema.org/draft/2020-12/schema", "title": "S", "type": "object"}\n'
+        for number in range(2, self.ITEMS + 1):
+            folder = os.path.join(base, f"{number:05d}-item")
+            os.makedirs(os.path.join(folder, "contracts", "schemas"))
+            for name, content in (("STATUS.md", status), ("contracts/openapi.yaml", OPENAPI),
+                                  ("contracts/schemas/a.json", schema), ("contracts/schemas/b.json", schema)):
+                with open(os.path.join(folder, name), "wb") as out:
+                    out.write(content)
+        began = time.monotonic()
+        result = self.tvw("validate")
+        elapsed = time.monotonic() - began
+        self.assertOutcome(
+            result,
+            0,
+            b"Repository validation passed.\nWorkstreams checked: %d\nPatches checked: 0\nContracts checked: %d\n"
+            % (self.ITEMS, 3 * (self.ITEMS - 1)),
+        )
+        # Linear work takes about half a second; a listing per item would not.
+        self.assertLess(elapsed, 20, f"tvw validate took {elapsed:.2f} s")
+
+
 class CommandLineTest(Base):
     def test_refusals_exit_2_and_help_exits_0(self):
         for arguments in (["openapi"], ["asyncapi", "init"], ["schema", "new", "001"], ["validate", "a", "b"]):
