@@ -20,7 +20,8 @@ BENCHMARK(JsonDeepNesting)->Unit(benchmark::kMillisecond);
 std::string fifty_megabytes() {
     std::string text = "{\"title\": \"Big\", \"examples\": [";
     for (int n = 0; text.size() < 50'000'000; ++n) {
-        text += (n ? ",{\"name\": \"item " : "{\"name\": \"item ") + std::to_string(n) + "\", \"values\": [1, 2.5, true, null]}";
+        text += (n ? ",{\"name\": \"item " : "{\"name\": \"item ") + std::to_string(n);
+        text += "\", \"values\": [1, 2.5, true, null]}";
     }
     return text + "]}";
 }

@@ -34,7 +34,8 @@ std::string fill(std::string_view template_text, std::span<const Placeholder> pa
 Result<fs::path> scaffold_single(const fs::path& root, std::string_view reference, std::string_view file,
                                  std::string_view template_text) {
     const auto workstream = TRY(status::resolve_tracked_path(root, reference, status::TrackedKind::Workstream));
-    const std::array pairs{Placeholder{"{{WORKSTREAM_TITLE}}", escape_value(humanize_name(workstream_slug(workstream)))}};
+    const auto title = humanize_name(workstream_slug(workstream));
+    const std::array pairs{Placeholder{"{{WORKSTREAM_TITLE}}", escape_value(title)}};
     return write_contract_template(root, workstream / "contracts" / file, template_text, pairs);
 }
 

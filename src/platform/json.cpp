@@ -23,7 +23,9 @@ public:
         return put(Value{static_cast<std::int64_t>(value)});
     }
     bool number_unsigned(json::number_unsigned_t value) { return put(Value{static_cast<std::uint64_t>(value)}); }
-    bool number_float(json::number_float_t value, const json::string_t&) { return put(Value{static_cast<double>(value)}); }
+    bool number_float(json::number_float_t value, const json::string_t&) {
+        return put(Value{static_cast<double>(value)});
+    }
     bool string(json::string_t& value) { return put(Value{std::move(value)}); }
     bool binary(json::binary_t&) { return false; }
 

@@ -31,7 +31,9 @@ protected:
         const auto contracts = "repo/workflow/workstreams/" + name + "/contracts/";
         dir.write(contracts + "openapi.yaml", OPENAPI);
         dir.write(contracts + "asyncapi.yaml", ASYNCAPI);
-        for (const auto* schema : {"a.json", "b.schema.json", "C.json"}) dir.write(contracts + "schemas/" + schema, "{}");
+        for (const auto* schema : {"a.json", "b.schema.json", "C.json"}) {
+            dir.write(contracts + "schemas/" + schema, "{}");
+        }
     }
 
     static cli::Command everything() { return cli::ValidateCommand{}; }
@@ -77,7 +79,8 @@ TEST_F(ValidateRunner, ChecksOneWorkstreamOrPatch) {
     }
     workstream("002-billing", status);
     workstream("002-payments", status);
-    const std::string hint = ". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.";
+    const std::string hint =
+        ". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.";
     for (const std::string target : {"002", "9", "001-user"}) {
         SCOPED_TRACE(target);
         EXPECT_EQ(error(item(target)), "Tracked item not found: " + target + hint);
@@ -93,7 +96,8 @@ TEST_F(ValidateRunner, ATargetNamingAWorkstreamIsNeverTriedAsAPatch) {
 
 TEST_F(ValidateRunner, ContractPathsAreTriedFromTheWorkingDirectoryFirst) {
     workstream("001-user-auth", status);
-    const auto contract = dir.write("repo/workflow/workstreams/001-user-auth/contracts/openapi.yaml", "openapi: 3.1.1\n");
+    const auto contract =
+        dir.write("repo/workflow/workstreams/001-user-auth/contracts/openapi.yaml", "openapi: 3.1.1\n");
     const std::string relative = "workflow/workstreams/001-user-auth/contracts/openapi.yaml";
     {
         ScopedCurrentDirectory in_root(root);

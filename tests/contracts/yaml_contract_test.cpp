@@ -148,7 +148,8 @@ TEST_F(YamlContract, ReadsTheTopLevelMappingWithTagsLookedThrough) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "Failed to read " + folder.string());
     EXPECT_NE(result.error().cause, nullptr);
-    EXPECT_EQ(read_yaml_mapping(dir / "missing.yaml").error().message, "Failed to read " + (dir / "missing.yaml").string());
+    EXPECT_EQ(read_yaml_mapping(dir / "missing.yaml").error().message,
+              "Failed to read " + (dir / "missing.yaml").string());
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ class ScaffoldAndValidateTest(Base):
                     self.tvw(word, "init", "001"),
                     0,
                     b"Created " + name + b" contract: " + rel + b"\n"
-                    b"Next step: edit the contract and run `tvw " + word.encode() + b" validate <workstream-or-path>`.\n",
+                    b"Next step: edit the contract and run `tvw " + word.encode()
+                    + b" validate <workstream-or-path>`.\n",
                 )
                 self.assertEqual(self.read(rel.decode()), content)
                 self.assertFails(self.tvw(word, "init", "001-user-auth"),
@@ -111,12 +112,14 @@ class ScaffoldAndValidateTest(Base):
         self.assertFails(self.tvw("openapi", "validate", "001"),
                          b"OpenAPI contract not found for workstream `001`. Run `tvw openapi init 001` first.")
         self.assertFails(self.tvw("schema", "validate", "001"), b"No JSON Schema files found for `001`.")
-        self.assertFails(self.tvw("schema", "new", "001", "!!!"), b"Schema name must contain at least one letter or digit.")
+        self.assertFails(self.tvw("schema", "new", "001", "!!!"),
+                         b"Schema name must contain at least one letter or digit.")
         self.assertFails(self.tvw("asyncapi", "init", "9"),
                          b"Workstream not found: 9. Use the numeric id or full name from workflow/workstreams/.")
         for content, message in (
             (b"openapi: 2.0.0\ninfo:\n  title: A\n  version: v\n", b"Missing required mapping field `paths` in "),
-            (b"openapi: 3.0\ninfo:\n  title: A\n  version: v\npaths: {}\n", b"Missing required string field `openapi` in "),
+            (b"openapi: 3.0\ninfo:\n  title: A\n  version: v\npaths: {}\n",
+             b"Missing required string field `openapi` in "),
             (b"openapi: '2.0'\ninfo:\n  title: A\n  version: v\npaths: {}\n", b"Expected an OpenAPI 3.x document in "),
             (b"", b"Expected a YAML mapping at the top level in "),
             (b"a: 1\na: 2\n", b"Invalid YAML in "),
@@ -139,7 +142,8 @@ class ScaffoldAndValidateTest(Base):
             aliases += b"l%d: &l%d [" % (level, level) + b", ".join([b"*l%d" % (level - 1)] * 10) + b"]\n"
         schema = f"{WS}/contracts/schemas/deep.json"
         for relative, content, command, message in (
-            (f"{WS}/contracts/openapi.yaml", b"x: " + b"[" * 100_000 + b"]" * 100_000, "openapi", b"Invalid YAML in " + contract),
+            (f"{WS}/contracts/openapi.yaml", b"x: " + b"[" * 100_000 + b"]" * 100_000, "openapi",
+             b"Invalid YAML in " + contract),
             (f"{WS}/contracts/openapi.yaml", aliases, "openapi", b"Invalid YAML in " + contract),
             (schema, b"[" * 100_000 + b"]" * 100_000, "schema", b"Invalid JSON in " + self.path(schema).encode()),
             (schema, b'{"a":' * 100_000, "schema", b"Invalid JSON in " + self.path(schema).encode()),
@@ -160,7 +164,8 @@ class ScaffoldAndValidateTest(Base):
         began = time.monotonic()
         result = self.tvw("schema", "validate", "001")
         elapsed = time.monotonic() - began
-        self.assertOutcome(result, 0, b"Validated 1 JSON Schema file(s).\n- " + f"{WS}/contracts/schemas/big.json".encode() + b"\n")
+        self.assertOutcome(result, 0,
+                           b"Validated 1 JSON Schema file(s).\n- " + f"{WS}/contracts/schemas/big.json".encode() + b"\n")
         self.assertLess(elapsed, 30, f"took {elapsed:.2f} s")
 
     def test_racing_scaffolds_write_once(self):
@@ -174,7 +179,8 @@ class ScaffoldAndValidateTest(Base):
             racer.stdout.close()
             racer.stderr.close()
         self.assertEqual(sorted(code for code, _, _ in outcomes), [0] + [1] * 7)
-        exists = b"Contract already exists: " + self.path(WS, "contracts", "schemas", "order.schema.json").encode() + b"\n"
+        schema = self.path(WS, "contracts", "schemas", "order.schema.json").encode()
+        exists = b"Contract already exists: " + schema + b"\n"
         self.assertEqual({err for code, _, err in outcomes if code}, {exists})
         self.assertEqual(json.loads(self.read(f"{WS}/contracts/schemas/order.schema.json"))["title"], "Order")
 
@@ -188,7 +194,8 @@ class ScaffoldAndValidateTest(Base):
 
         os.remove(self.path(WS, "contracts", "openapi.yaml"))
         os.makedirs(self.path(WS, "contracts", "schemas"))
-        self.assertFails(self.tvw("validate"), b"No JSON Schema files found for `" + f"{WS}/contracts/schemas".encode() + b"`.")
+        self.assertFails(self.tvw("validate"),
+                         b"No JSON Schema files found for `" + f"{WS}/contracts/schemas".encode() + b"`.")
 
     def test_invalid_utf8_names_are_shown_replaced(self):
         odd = os.path.join(self.repo.encode(), b"workflow/workstreams/002-\xff")
@@ -206,7 +213,8 @@ class ScaffoldAndValidateTest(Base):
             out.write(b"[1,")
         self.assertFails(
             self.tvw("schema", "validate", "002"),
-            b"Invalid JSON in " + self.repo.encode() + b"/workflow/workstreams/002-\xef\xbf\xbd/contracts/schemas/x.json",
+            b"Invalid JSON in " + self.repo.encode()
+            + b"/workflow/workstreams/002-\xef\xbf\xbd/contracts/schemas/x.json",
         )
 
 
@@ -254,7 +262,8 @@ class CommandLineTest(Base):
     def test_uninitialised(self):
         shutil.rmtree(self.path("workflow"))
         message = b"Repository is not initialized for Tavrin Workflow. Run `tvw init` first."
-        for arguments in (["openapi", "init", "1"], ["asyncapi", "validate", "1"], ["schema", "validate", "1"], ["validate"]):
+        for arguments in (["openapi", "init", "1"], ["asyncapi", "validate", "1"], ["schema", "validate", "1"],
+                          ["validate"]):
             with self.subTest(arguments=arguments):
                 self.assertFails(self.tvw(*arguments), message)
 

@@ -130,7 +130,9 @@ TEST(JsonRead, KeepsOnlyTheTopLevelWhenAsked) {
 
 TEST(JsonRead, ReadsWideDocuments) {
     std::string text = "[";
-    for (int index = 0; index < 200'000; ++index) text += (index ? ",{\"k\":" : "{\"k\":") + std::to_string(index) + "}";
+    for (int index = 0; index < 200'000; ++index) {
+        text += (index ? ",{\"k\":" : "{\"k\":") + std::to_string(index) + "}";
+    }
     text += "]";
     const auto value = read(text);
     ASSERT_TRUE(value) << value.error().message;
