@@ -165,7 +165,8 @@ class ScaffoldAndValidateTest(Base):
         result = self.tvw("schema", "validate", "001")
         elapsed = time.monotonic() - began
         self.assertOutcome(result, 0,
-                           b"Validated 1 JSON Schema file(s).\n- " + f"{WS}/contracts/schemas/big.json".encode() + b"\n")
+                           b"Validated 1 JSON Schema file(s).\n- " + f"{WS}/contracts/schemas/big.json".encode()
+                           + b"\n")
         self.assertLess(elapsed, 30, f"took {elapsed:.2f} s")
 
     def test_racing_scaffolds_write_once(self):
