@@ -69,6 +69,13 @@ struct StatusCommand {
     bool operator==(const StatusCommand&) const = default;
 };
 
+/// `hooks`: installs the git hook scripts; `force` replaces hook files that differ.
+struct HooksCommand {
+    bool force = false;
+
+    bool operator==(const HooksCommand&) const = default;
+};
+
 /// `openapi init`, `asyncapi init`: the workstream whose contract is scaffolded.
 struct ContractInit {
     std::string workstream;
@@ -113,7 +120,7 @@ struct ValidateCommand {
     bool operator==(const ValidateCommand&) const = default;
 };
 
-using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, OpenapiCommand,
-                             AsyncapiCommand, SchemaCommand, ValidateCommand>;
+using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, HooksCommand,
+                             OpenapiCommand, AsyncapiCommand, SchemaCommand, ValidateCommand>;
 
 }  // namespace tavrin_workflow::cli

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "commands/asyncapi.h"
+#include "commands/hooks.h"
 #include "commands/init.h"
 #include "commands/new.h"
 #include "commands/openapi.h"
@@ -35,6 +36,7 @@ CommandResult execute(cli::Command command, std::string_view program, const std:
                 return status::run_for_kind(start, program, std::move(record.item), std::move(record.action),
                                             tavrin_workflow::status::TrackedKind::Workstream);
             },
+            [&](cli::HooksCommand& record) { return hooks::run(start, program, record.force); },
             [&](cli::OpenapiCommand& record) { return openapi::run(start, program, record); },
             [&](cli::AsyncapiCommand& record) { return asyncapi::run(start, program, record); },
             [&](cli::SchemaCommand& record) { return schema::run(start, program, record); },

@@ -154,6 +154,17 @@ Result<Creation> create_text(const path& file, std::string_view content) {
     return Creation::created;
 }
 
+Result<unsigned> permission_bits(const path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return last_os_error();
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+Result<> set_permission_bits(const path& file, unsigned bits) {
+    if (::chmod(file.c_str(), static_cast<mode_t>(bits & 07777)) != 0) return last_os_error();
+    return {};
+}
+
 Result<> create_directories(const path& directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);

@@ -47,6 +47,11 @@ enum class Creation { created, already_exists };
 /// File type of the entry itself, not following a symbolic link.
 [[nodiscard]] Result<FileType> symlink_status(const path& file);
 
+/// The permission bits (`mode & 07777`), following symbolic links.
+[[nodiscard]] Result<unsigned> permission_bits(const path& file);
+/// Sets the permission bits to exactly `bits`, following symbolic links.
+[[nodiscard]] Result<> set_permission_bits(const path& file, unsigned bits);
+
 /// True when `status` succeeds.
 [[nodiscard]] bool exists(const path& file);
 [[nodiscard]] bool is_directory(const path& file);
