@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,10 +14,11 @@
 namespace tavrin_workflow::yaml {
 
 struct Value;
+struct Entry;
 
 using Sequence = std::vector<Value>;
 /// Insertion-ordered; keys are values themselves.
-using Mapping = std::vector<std::pair<Value, Value>>;
+using Mapping = std::vector<Entry>;
 
 struct Null {
     bool operator==(const Null&) const = default;
@@ -38,6 +38,14 @@ struct Value {
     std::variant<Null, bool, std::uint64_t, std::int64_t, double, std::string, Sequence, Mapping, Tagged> data;
 
     bool operator==(const Value& other) const = default;
+};
+
+/// One key and its value in a `Mapping`.
+struct Entry {
+    Value key;
+    Value value;
+
+    bool operator==(const Entry&) const = default;
 };
 
 [[nodiscard]] Value tagged(std::string tag, Value inner);

@@ -20,7 +20,7 @@ Value f(double number) { return Value{number}; }
 Value b(bool flag) { return Value{flag}; }
 Value null() { return Value{Null{}}; }
 Value seq(std::vector<Value> items) { return Value{Sequence(std::move(items))}; }
-Value map(std::vector<std::pair<Value, Value>> entries) { return Value{Mapping(std::move(entries))}; }
+Value map(Mapping entries) { return Value{std::move(entries)}; }
 
 struct ReadCase {
     std::string text;
@@ -328,7 +328,7 @@ TEST(YamlWrite, EveryWrittenValueReadsBack) {
     ASSERT_TRUE(nan_text);
     const auto nan_back = read(*nan_text);
     ASSERT_TRUE(nan_back);
-    const Value& inner = std::get<Mapping>(nan_back->data).at(0).second;
+    const Value& inner = std::get<Mapping>(nan_back->data).at(0).value;
     EXPECT_TRUE(std::holds_alternative<double>(inner.data) && std::isnan(std::get<double>(inner.data)));
 }
 
