@@ -240,6 +240,8 @@ struct Event {
 
 /// The document's root node; none when the text holds no document at all.
 Result<std::optional<Value>> read_root(std::string_view text) {
+    // libyaml asserts on a null input even when its length is 0.
+    if (text.data() == nullptr) text = "";
     Parser parser;
     yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     ReadState state;

@@ -145,6 +145,13 @@ TEST(YamlReadMapping, NoNodeIsAnEmptyMappingAndAnyOtherTopLevelFails) {
         EXPECT_FALSE(read_mapping(text)) << text;
 }
 
+TEST(YamlRead, AnEmptyViewWithoutDataIsAnEmptyText) {
+    const std::string_view nothing;
+    ASSERT_EQ(nothing.data(), nullptr);
+    EXPECT_EQ(read(nothing), Value{});
+    EXPECT_EQ(read_mapping(nothing), Mapping{});
+}
+
 TEST(YamlRead, ErrorsNameTheLine) {
     const auto duplicate = read("a: 1\nb:\n  c: 1\n  c: 2\n");
     ASSERT_FALSE(duplicate);
