@@ -56,9 +56,10 @@ struct Entry {
 /// Reads exactly one document. Empty or comment-only text reads as null.
 /// Rejects syntax errors, several documents, duplicate keys in any mapping,
 /// integers beyond both 64-bit ranges, nesting deeper than 128 levels,
-/// aliases that would expand past about 100,000 nodes and anchors that
-/// together hold more than a million nodes. The error is the
-/// reader's own description; callers add their context message.
+/// aliases that would expand past about 100,000 nodes or 16 MiB of scalar
+/// and tag text, and anchors that together hold more than a million nodes.
+/// The error is the reader's own description; callers add their context
+/// message.
 [[nodiscard]] Result<Value> read(std::string_view text);
 
 /// `read` for a text that must hold a mapping: a text without any node

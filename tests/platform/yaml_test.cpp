@@ -198,6 +198,45 @@ TEST(YamlRead, StopsAliasAndAnchorBombsQuickly) {
     EXPECT_EQ(*small, map({{s("a"), three}, {s("b"), seq({three, three, three})}}));
 }
 
+TEST(YamlRead, AliasesExpandTo16MiBOfTextAtMost) {
+    const auto aliases = [](const std::string& name, int count) {
+        std::string list = "[*" + name;
+        for (int k = 1; k < count; ++k) list += ", *" + name;
+        return list + "]\n";
+    };
+    // One long string under lists of ten aliases of the list before: 30 KB of text.
+    const auto tenfold = [&](int levels) {
+        std::string text = "l0: &l0 " + std::string(30'000, 'x') + "\n";
+        for (int level = 1; level <= levels; ++level) {
+            const std::string name = "l" + std::to_string(level);
+            text += name + ": &" + name + " " + aliases("l" + std::to_string(level - 1), 10);
+        }
+        return text;
+    };
+    const std::string mebibyte(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"tenfold, 3.3 MB", tenfold(2), true},
+        {"tenfold, 33 MB", tenfold(3), false},
+        {"16 MiB", "a: &a " + mebibyte + "\nb: " + aliases("a", 16), true},
+        {"a byte more", "a: &a x" + mebibyte + "\nb: " + aliases("a", 16), false},
+        {"tags count too", "a: &a !t" + mebibyte + " []\nb: " + aliases("a", 16), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = read(c.text);
+        EXPECT_EQ(value.has_value(), c.reads);
+        if (!value) {
+            EXPECT_TRUE(value.error().message.starts_with("aliases expand to more than 16777216 bytes"))
+                << value.error().message;
+        }
+    }
+}
+
 TEST(YamlRead, LimitsNestingTo128Levels) {
     const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(read(nested(128)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 #include "support/temp_dir.h"
 #include "support/timing.h"
@@ -110,6 +111,18 @@ TEST_F(StatusFileTest, HostileFrontMatterFailsFastAsInvalid) {
         EXPECT_EQ(message, "Invalid frontmatter in " + path.string());
         EXPECT_LT(took, 1.0 * testing::TIME_SCALE);
     }
+}
+
+TEST_F(StatusFileTest, LongTextAliasedOverAndOverIsInvalid) {
+    // 30 KB that would take gigabytes: a long string under lists of ten aliases of the list before.
+    std::string front = "status: open\na: &a " + std::string(30'000, 'x') + "\n";
+    for (const auto& [name, below, count] : {std::tuple{"b", "a", 10}, {"c", "b", 10}, {"d", "c", 10},
+                                             {"e", "d", 10}, {"f", "e", 7}}) {
+        front += std::string(name) + ": &" + name + " [*" + below;
+        for (int k = 1; k < count; ++k) front += std::string(", *") + below;
+        front += "]\n";
+    }
+    EXPECT_EQ(error_of("---\n" + front + "---\n"), "Invalid frontmatter in " + path.string());
 }
 
 TEST_F(StatusFileTest, UnreadableFilesFailWithTheReadMessage) {
