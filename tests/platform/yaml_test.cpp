@@ -322,6 +322,37 @@ TEST(YamlWrite, QuotesAStringThatCannotStandPlain) {
     EXPECT_EQ(read(*written), value);
 }
 
+TEST(YamlWrite, TagsWhoseShortFormWouldNotReadBackAreWrittenVerbatim) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a: !<tag:yaml.org,2002:]> x\n", "a: !<tag:yaml.org,2002:]> x\n"},
+        {"a: !<!a,b> x\n", "a: !<!a,b> x\n"},
+        {"a: !a%2Cb [1]\n", "a: !<!a,b>\n- 1\n"},
+        {"a: !<!x[1]> {k: !<!]> v}\n", "a: !<!x[1]>\n  k: !<!]> v\n"},
+        {"a: !<!%25%23%C3%A9,> x\n", "a: !<!%25%23%C3%A9,> x\n"},
+        // The value's own text holds what the writer first stands in for the tag.
+        {"[!<!a,b> '!<tavrin-verbatim-0-0>']\n", "- !<!a,b> '!<tavrin-verbatim-0-0>'\n"},
+        // Short forms that read back stay short.
+        {"a: !a%2Fb x\n", "a: !a/b x\n"},
+        {"a: !<!!x> x\n", "a: !%21x x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto value = read(c.text);
+        ASSERT_TRUE(value) << value.error().message;
+        const auto written = write(*value);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(*written, c.written);
+        const auto back = read(*written);
+        ASSERT_TRUE(back) << back.error().message;
+        EXPECT_EQ(*back, *value);
+        EXPECT_EQ(write(*back), *written);
+    }
+}
+
 TEST(YamlWrite, RejectsValuesThatWouldNotReadBack) {
     const std::vector<Value> values = {
         tagged("!a", tagged("!b", s("x"))),

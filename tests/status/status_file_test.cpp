@@ -170,6 +170,9 @@ TEST_F(StatusFileTest, ReadThenWrite) {
          "---\nstatus: open\nsummary: s\nupdated: d\nhuge: .inf\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\n\r\nx\n",
          "---\nstatus: open\nsummary: s\nupdated: d\n\n---\n\n\r\nx\n"},
+        // A tag that only the verbatim form carries back.
+        {"---\nstatus: open\nsummary: s\nupdated: d\nnote: !<!a,b> x\n---\n",
+         "---\nstatus: open\nsummary: s\nupdated: d\nnote: !<!a,b> x\n\n---\n"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(round_trip(text), expected) << text;
 }
