@@ -69,6 +69,13 @@ struct StatusCommand {
     bool operator==(const StatusCommand&) const = default;
 };
 
-using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand>;
+/// `hooks`: installs the git hook scripts; `force` replaces hook files that differ.
+struct HooksCommand {
+    bool force = false;
+
+    bool operator==(const HooksCommand&) const = default;
+};
+
+using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, HooksCommand>;
 
 }  // namespace tavrin_workflow::cli

@@ -137,6 +137,10 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     StatusWords workstream_status;
     add_status_words(app, workstream_status, "workstream");
 
+    bool force_hooks = false;
+    auto* hooks = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
+    hooks->add_flag("--force", force_hooks, "Overwrite hook files that differ");
+
     for (const auto& argument : arguments) {
         if (!text::is_valid_utf8(argument)) {
             return fail(refusal(app, "Argument is not valid UTF-8: " + text::lossy_utf8(argument)));
@@ -177,6 +181,7 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
     if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
     if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
+    if (hooks->parsed()) return CommandLine{Command{HooksCommand{force_hooks}}};
     if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, status::TrackedKind::Patch)};
     return CommandLine{status_record(workstream_status, status::TrackedKind::Workstream)};
 }
