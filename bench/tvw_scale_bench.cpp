@@ -23,11 +23,12 @@ struct CommandCase {
     FloorKinds floor;
 };
 
-/// `tvw validate` reads both kinds; it joins as
-/// {"validate", {"validate"}, FloorKinds::workstreams_and_patches} once the command exists.
+/// `tvw validate` reads both kinds' status files (and looks for each
+/// workstream's contracts, which the generated ones do not have).
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases{
         {"status_list", {"status", "list"}, FloorKinds::workstreams},
+        {"validate", {"validate"}, FloorKinds::workstreams_and_patches},
     };
     return cases;
 }
