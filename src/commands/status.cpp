@@ -4,9 +4,11 @@
 #include <variant>
 
 #include "platform/files.h"
+#include "platform/yaml.h"
 #include "status/repository.h"
 #include "status/status_change.h"
 #include "status/status_file.h"
+#include "status/tracked.h"
 
 namespace tavrin_workflow::commands::status {
 
@@ -53,23 +55,45 @@ CommandResult show(const fs::path& root, std::string_view item, TrackedKind kind
     return lines;
 }
 
+/// "{name}: {status} | {updated} | {summary}" and the PRs, if any, in a
+/// string no longer than the row: a listing keeps every row until it ends.
+std::string row(std::string_view name, const StatusFile& file) {
+    constexpr std::string_view separator = " | ", prs = " | PRs: ";
+    const auto numbers = pr_numbers(file);
+    std::string row;
+    row.reserve(name.size() + 2 + file.status.size() + separator.size() + file.updated.size() + separator.size() +
+                file.summary.size() + (numbers ? prs.size() + numbers->size() : 0));
+    row.append(name).append(": ").append(file.status).append(separator).append(file.updated).append(separator);
+    row.append(file.summary);
+    if (numbers) row.append(prs).append(*numbers);
+    return row;
+}
+
 CommandResult list(const fs::path& root, const std::optional<std::string>& filter, TrackedKind kind) {
     if (filter) TRY(tavrin_workflow::status::validate_status(*filter));
+    auto items = TRY(tavrin_workflow::status::list_tracked_entries(root, kind));
     Lines rows;
-    for (const auto& path : TRY(tavrin_workflow::status::list_tracked_items(root, kind))) {
-        auto status_file = status_path(kind, path);
-        // An item without a readable status file (a workstream folder
-        // without STATUS.md, a dangling link) is not listed rather than
-        // failing the whole list.
-        if (!files::status(status_file)) continue;
+    rows.reserve(items.names.size());
+    yaml::Reader reader;
+    std::string relative;
+    for (const auto& name : items.names) {
+        relative.assign(name);
+        if (kind == TrackedKind::Workstream) relative.append("/STATUS.md");
+        auto text = files::read_text(*items.directory, relative.c_str());
+        if (!text) {
+            // An item without a status file to read (a workstream folder
+            // without STATUS.md, a dangling link) is not listed rather than
+            // failing the whole list.
+            if (!files::exists(*items.directory, relative.c_str())) continue;
+            return std::unexpected(with_cause(path_message("Failed to read ", status_path(kind, items.base / name)),
+                                              std::move(text).error()));
+        }
         // Read before filtering: a broken file fails the list even when its
         // status would not have matched.
-        auto file = TRY(StatusFile::read(status_file));
-        if (filter && file.status != *filter) continue;
-        auto row = display_name(kind, path) + ": " + file.status + " | " + file.updated + " | " +
-                   file.summary;
-        if (auto numbers = pr_numbers(file)) row += " | PRs: " + *numbers;
-        rows.push_back(std::move(row));
+        auto file = StatusFile::parse(*text, reader);
+        if (!file) return std::unexpected(std::move(file).error().at(status_path(kind, items.base / name)));
+        if (filter && file->status != *filter) continue;
+        rows.push_back(row(entry_display_name(kind, name), *file));
     }
     if (rows.empty()) {
         std::string line = "No " + std::string(directory_word(kind)) + " found";

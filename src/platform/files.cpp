@@ -45,6 +45,10 @@ FileType file_type(mode_t mode) {
     return FileType::other;
 }
 
+struct CloseDirectory {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
 std::optional<FileType> listed_type(unsigned char d_type) {
     switch (d_type) {
         case DT_REG: return FileType::regular;
@@ -55,15 +59,10 @@ std::optional<FileType> listed_type(unsigned char d_type) {
     }
 }
 
-struct CloseDirectory {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
-}  // namespace
-
-Result<std::string> read_text(const path& file) {
+/// `read_text` of `name`, relative to the directory `at` (or `AT_FDCWD`).
+Result<std::string> read_text_at(int at, const char* name) {
     // Without blocking, so that a FIFO is refused instead of waited on.
-    Descriptor input(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor input(::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (input.fd < 0) return last_os_error();
     // A device or a FIFO may never end: only a regular file is read.
     struct stat info {};
@@ -71,19 +70,53 @@ Result<std::string> read_text(const path& file) {
     if (S_ISDIR(info.st_mode)) return std::unexpected(os_error(EISDIR));
     if (!S_ISREG(info.st_mode)) return fail("not a regular file");
 
-    std::string content;
-    char buffer[64 * 1024];
+    // Room for one byte more than the size told, so that one read takes a
+    // file whole and a file that has grown since shows it by filling it.
+    const auto told = static_cast<std::size_t>(info.st_size);
+    std::string content(told + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        const ssize_t count = ::read(input.fd, buffer, sizeof buffer);
+        if (length == content.size()) content.resize(content.size() * 2);
+        const ssize_t count = ::read(input.fd, content.data() + length, content.size() - length);
         if (count < 0) {
             if (errno == EINTR) continue;
             return last_os_error();
         }
         if (count == 0) break;
-        content.append(buffer, static_cast<std::size_t>(count));
+        length += static_cast<std::size_t>(count);
+        // A regular file gives less than asked for only at its end; before
+        // the told size, a short read is read on until the end shows.
+        if (length < content.size() && length >= told) break;
     }
+    content.resize(length);
     if (!text::is_valid_utf8(content)) return fail("stream did not contain valid UTF-8");
     return content;
+}
+
+}  // namespace
+
+Result<std::string> read_text(const path& file) { return read_text_at(AT_FDCWD, file.c_str()); }
+
+Directory::Directory(Directory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Directory::~Directory() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<Directory> open_directory(const path& directory) {
+    // As opendir opens it.
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return last_os_error();
+    return Directory(fd);
+}
+
+Result<std::string> read_text(const Directory& directory, const char* name) {
+    return read_text_at(directory.fd_, name);
+}
+
+bool exists(const Directory& directory, const char* name) {
+    struct stat info {};
+    return ::fstatat(directory.fd_, name, &info, 0) == 0;
 }
 
 namespace {
@@ -320,9 +353,21 @@ bool is_regular_file(const path& file) {
 }
 
 Result<std::vector<DirEntry>> list_directory(const path& directory) {
-    std::unique_ptr<DIR, CloseDirectory> listing(::opendir(directory.c_str()));
-    if (!listing) return std::unexpected(with_cause(path_message("Failed to read ", directory), os_error(errno)));
+    auto opened = open_directory(directory);
+    if (!opened) return std::unexpected(with_cause(path_message("Failed to read ", directory), opened.error()));
+    return list_directory(*opened, directory);
+}
 
+Result<std::vector<DirEntry>> list_directory(Directory& directory, const path& shown) {
+    // A listing of its own, from the first entry, that leaves `directory` open.
+    const int listed = ::fcntl(directory.fd_, F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<DIR, CloseDirectory> listing(listed < 0 ? nullptr : ::fdopendir(listed));
+    if (!listing) {
+        const int error = errno;
+        if (listed >= 0) ::close(listed);
+        return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(error)));
+    }
+    ::rewinddir(listing.get());
     std::vector<DirEntry> entries;
     for (;;) {
         // readdir tells the end from a failure only through errno.
@@ -330,7 +375,7 @@ Result<std::vector<DirEntry>> list_directory(const path& directory) {
         const dirent* entry = ::readdir(listing.get());
         if (!entry) {
             if (errno != 0)
-                return std::unexpected(with_cause(path_message("Failed to inspect ", directory), os_error(errno)));
+                return std::unexpected(with_cause(path_message("Failed to inspect ", shown), os_error(errno)));
             break;
         }
         const std::string_view name = entry->d_name;

@@ -22,6 +22,34 @@ enum class FileType { regular, directory, symlink, other };
 /// is not valid UTF-8 fails with "stream did not contain valid UTF-8".
 [[nodiscard]] Result<std::string> read_text(const path& file);
 
+struct DirEntry;
+
+/// An open directory, in which many files are read by their names without
+/// walking the directory's own path again for each.
+class Directory {
+public:
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&&) = delete;
+    ~Directory();
+
+private:
+    friend Result<Directory> open_directory(const path& directory);
+    friend Result<std::string> read_text(const Directory& directory, const char* name);
+    friend bool exists(const Directory& directory, const char* name);
+    friend Result<std::vector<DirEntry>> list_directory(Directory& directory, const path& shown);
+    explicit Directory(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+/// Errors are the system's own.
+[[nodiscard]] Result<Directory> open_directory(const path& directory);
+
+/// `read_text` of `name`, a path relative to `directory`.
+[[nodiscard]] Result<std::string> read_text(const Directory& directory, const char* name);
+
+/// `exists` of `name`, a path relative to `directory`.
+[[nodiscard]] bool exists(const Directory& directory, const char* name);
+
 /// Writes the whole file. A new file is created with 0666 before the umask.
 /// The content goes to a temporary file in the same directory, flushed and
 /// renamed over the target, so a failed or interrupted write leaves the old
@@ -90,6 +118,9 @@ struct DirEntry {
 /// without "." and "..". Failures: "Failed to read {directory}" when it cannot
 /// be opened, "Failed to inspect {directory}" when an entry cannot be read.
 [[nodiscard]] Result<std::vector<DirEntry>> list_directory(const path& directory);
+/// `list_directory` of a directory already open, from its first entry on;
+/// `shown` names it in "Failed to inspect {shown}".
+[[nodiscard]] Result<std::vector<DirEntry>> list_directory(Directory& directory, const path& shown);
 
 /// The entry's type without following links: the listing's answer, or the
 /// file system's when the listing did not tell. Errors are the system's own.

@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -121,7 +123,17 @@ Decoded decode(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
+    constexpr std::size_t word = sizeof(std::uint64_t);
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
     while (!bytes.empty()) {
+        // Most text is ASCII: skip it a word at a time, decode only the rest.
+        while (bytes.size() >= word) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, bytes.data(), word);
+            if (chunk & high_bits) break;
+            bytes.remove_prefix(word);
+        }
+        if (bytes.empty()) break;
         const Decoded decoded = decode(bytes);
         if (!decoded.valid) return false;
         bytes.remove_prefix(decoded.length);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -66,6 +67,27 @@ struct Entry {
 /// (empty or comment-only) gives an empty mapping; any other top level,
 /// an explicit null included, fails.
 [[nodiscard]] Result<Mapping> read_mapping(std::string_view text);
+
+/// `read` and `read_mapping` for many texts in turn: the working memory of
+/// one read is kept for the next, so that reading many small texts
+/// allocates little more than the values they hold. One reader serves one
+/// thread at a time.
+class Reader {
+public:
+    Reader();
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+    ~Reader();
+
+    [[nodiscard]] Result<Value> read(std::string_view text);
+    [[nodiscard]] Result<Mapping> read_mapping(std::string_view text);
+
+private:
+    struct Memory;
+    /// The document's root node; none when the text holds no document at all.
+    [[nodiscard]] Result<std::optional<Value>> read_root(std::string_view text);
+    std::unique_ptr<Memory> memory_;
+};
 
 /// Block style, no document marker, indentless sequences, "[]" and "{}" for
 /// empty collections, literal blocks for multi-line strings, no folding;

@@ -112,6 +112,10 @@ bool is_leading_zero_digits(std::string_view text) {
 
 /// The type an unquoted, untagged scalar has.
 Result<Value> plain_value(std::string_view text) {
+    // Every null, boolean and number form begins with one of these characters
+    // (or is empty); most text does not, and needs none of the tests below.
+    constexpr std::string_view typed_starts = "~nNtTfF+-.0123456789";
+    if (!text.empty() && typed_starts.find(text[0]) == std::string_view::npos) return Value{std::string(text)};
     if (is_null_form(text)) return Value{};
     if (const auto flag = bool_form(text)) return Value{*flag};
     if (is_leading_zero_digits(text)) return Value{std::string(text)};

@@ -32,67 +32,87 @@ constexpr std::string_view CLOSING = "\n---\n";
 
 const std::string* as_string(const yaml::Value& value) { return std::get_if<std::string>(&yaml::untagged(value).data); }
 
-/// Messages that end with the file's path.
-std::unexpected<Error> fail_in(std::string_view message, const fs::path& path) {
-    return fail(path_message(std::string(message) + " in ", path));
+using Invalid = StatusFile::Invalid;
+
+/// Messages that go on with the file's path.
+std::unexpected<Invalid> fail_in(std::string message) {
+    return std::unexpected(Invalid{std::move(message), true, nullptr});
 }
 
-Result<std::vector<std::uint64_t>> read_prs(const yaml::Value& value, const fs::path& path) {
+std::unexpected<Invalid> fail_plain(std::string message) {
+    return std::unexpected(Invalid{std::move(message), false, nullptr});
+}
+
+std::expected<std::vector<std::uint64_t>, Invalid> read_prs(const yaml::Value& value) {
     const auto* entries = std::get_if<yaml::Sequence>(&yaml::untagged(value).data);
-    if (!entries) return fail_in("`prs` must be a list", path);
+    if (!entries) return fail_in("`prs` must be a list");
     std::vector<std::uint64_t> numbers;
+    numbers.reserve(entries->size());
     for (const auto& entry : *entries) {
         const auto* number = std::get_if<std::uint64_t>(&yaml::untagged(entry).data);
-        if (!number) return fail_in("`prs` entries must be numbers", path);
+        if (!number) return fail_in("`prs` entries must be numbers");
         numbers.push_back(*number);
     }
     return numbers;
 }
 
-Result<std::string> read_text_field(const yaml::Value& value, std::string_view key, const fs::path& path) {
+std::expected<std::string, Invalid> read_text_field(const yaml::Value& value, std::string_view key) {
     const auto* text = as_string(value);
-    if (!text) return fail_in("`" + std::string(key) + "` must be a string", path);
+    if (!text) return fail_in("`" + std::string(key) + "` must be a string");
     return *text;
 }
 
 }  // namespace
 
-Result<StatusFile> StatusFile::read(const fs::path& path) {
-    auto contents = context(files::read_text(path), "Failed to read ", path);
-    if (!contents) return std::unexpected(std::move(contents).error());
-    const std::string& text = *contents;
-    if (!text.starts_with(OPENING)) return fail("Status file must start with frontmatter");
-    std::string_view rest = std::string_view(text).substr(OPENING.size());
-    auto closing = rest.find(CLOSING);
-    if (closing == std::string_view::npos) return fail("Status file frontmatter must end with `---`");
+Error StatusFile::Invalid::at(const fs::path& path) && {
+    return Error{names_file ? path_message(message + " in ", path) : std::move(message), std::move(cause)};
+}
 
-    const auto entries = TRY(context(yaml::read_mapping(rest.substr(0, closing)), "Invalid frontmatter in ", path));
+Result<StatusFile> StatusFile::read(const fs::path& path) {
+    const auto text = TRY(context(files::read_text(path), "Failed to read ", path));
+    yaml::Reader reader;
+    auto file = parse(text, reader);
+    if (!file) return std::unexpected(std::move(file).error().at(path));
+    return std::move(*file);
+}
+
+std::expected<StatusFile, Invalid> StatusFile::parse(std::string_view text, yaml::Reader& reader) {
+    if (!text.starts_with(OPENING)) return fail_plain("Status file must start with frontmatter");
+    std::string_view rest = text.substr(OPENING.size());
+    auto closing = rest.find(CLOSING);
+    if (closing == std::string_view::npos) return fail_plain("Status file frontmatter must end with `---`");
+
+    auto read = reader.read_mapping(rest.substr(0, closing));
+    if (!read)
+        return std::unexpected(
+            Invalid{"Invalid frontmatter", true, std::make_shared<const Error>(std::move(read).error())});
+    yaml::Mapping& entries = *read;
 
     StatusFile file;
     file.body = std::string(rest.substr(closing + CLOSING.size()));
     bool has_status = false, has_summary = false, has_updated = false;
-    for (const auto& [key_value, value] : entries) {
+    for (auto& [key_value, value] : entries) {
         const auto* key = as_string(key_value);
-        if (!key) return fail_in("Frontmatter keys must be strings", path);
+        if (!key) return fail_in("Frontmatter keys must be strings");
         if (*key == "status") {
-            file.status = TRY(read_text_field(value, *key, path));
-            TRY(validate_status(file.status));
+            file.status = TRY(read_text_field(value, *key));
+            if (auto valid = validate_status(file.status); !valid) return fail_plain(std::move(valid).error().message);
             has_status = true;
         } else if (*key == "summary") {
-            file.summary = TRY(read_text_field(value, *key, path));
+            file.summary = TRY(read_text_field(value, *key));
             has_summary = true;
         } else if (*key == "updated") {
-            file.updated = TRY(read_text_field(value, *key, path));
+            file.updated = TRY(read_text_field(value, *key));
             has_updated = true;
         } else if (*key == "prs") {
-            file.prs = TRY(read_prs(value, path));
+            file.prs = TRY(read_prs(value));
         } else {
-            file.extra.insert_or_assign(*key, value);
+            file.extra.insert_or_assign(*key, std::move(value));
         }
     }
-    if (!has_status) return fail_in("Missing required `status` field", path);
-    if (!has_summary) return fail_in("Missing required `summary` field", path);
-    if (!has_updated) return fail_in("Missing required `updated` field", path);
+    if (!has_status) return fail_in("Missing required `status` field");
+    if (!has_summary) return fail_in("Missing required `summary` field");
+    if (!has_updated) return fail_in("Missing required `updated` field");
     return file;
 }
 

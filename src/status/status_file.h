@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,20 @@ struct StatusFile {
     std::map<std::string, yaml::Value> extra;
 
     [[nodiscard]] static Result<StatusFile> read(const std::filesystem::path& path);
+
+    /// Why a text that was read is no status file, told before its path is
+    /// known: reading many files then makes no path for those that pass.
+    struct Invalid {
+        std::string message;  ///< without the path
+        bool names_file;      ///< the message goes on with " in " and the path
+        std::shared_ptr<const Error> cause;
+
+        /// The error `read` gives for the file at `path`.
+        [[nodiscard]] Error at(const std::filesystem::path& path) &&;
+    };
+
+    /// `read` of a file's text, already read, its YAML read through `reader`.
+    [[nodiscard]] static std::expected<StatusFile, Invalid> parse(std::string_view text, yaml::Reader& reader);
     [[nodiscard]] static Result<> write(const StatusFile& file, const std::filesystem::path& path);
 
     [[nodiscard]] static Result<> set_status(StatusFile& file, std::string_view value);

@@ -47,10 +47,13 @@ std::string_view strip_md_suffixes(std::string_view name) {
 
 std::string display_name(TrackedKind kind, const fs::path& item) {
     auto name = file_name(item);
-    if (!name || !text::is_valid_utf8(*name)) {
-        return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
-    }
-    return std::string(kind == TrackedKind::Workstream ? std::string_view(*name) : strip_md_suffixes(*name));
+    if (!name) return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
+    return std::string(entry_display_name(kind, *name));
+}
+
+std::string_view entry_display_name(TrackedKind kind, std::string_view name) {
+    if (!text::is_valid_utf8(name)) return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
+    return kind == TrackedKind::Workstream ? name : strip_md_suffixes(name);
 }
 
 std::string capitalize(std::string_view value) {
@@ -61,34 +64,42 @@ std::string capitalize(std::string_view value) {
            std::string(rest);
 }
 
-Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
-    auto base = base_directory(root, kind);
-    if (!files::exists(base)) return std::vector<fs::path>{};
+Result<TrackedEntries> list_tracked_entries(const fs::path& root, TrackedKind kind) {
+    TrackedEntries listed{base_directory(root, kind), std::nullopt, {}};
+    if (!files::exists(listed.base)) return listed;
     auto wanted = kind == TrackedKind::Workstream ? files::FileType::directory : files::FileType::regular;
 
+    listed.directory.emplace(TRY(context(files::open_directory(listed.base), "Failed to read ", listed.base)));
     struct Keyed {
         std::uint32_t id;
-        std::string name;  // empty when not valid UTF-8
-        fs::path path;
+        bool valid;  // UTF-8: an invalid name sorts as the empty one
+        std::string name;
     };
     std::vector<Keyed> items;
-    for (auto& entry : TRY(files::list_directory(base))) {
-        auto path = base / entry.name;
-        auto type = TRY(context(files::entry_type(base, entry), "Failed to inspect ", path));
+    for (auto& entry : TRY(files::list_directory(*listed.directory, listed.base))) {
+        auto type = TRY(context(files::entry_type(listed.base, entry),
+                                [&] { return path_message("Failed to inspect ", listed.base / entry.name); }));
         if (type != wanted) continue;
-        auto name = text::is_valid_utf8(entry.name) ? std::move(entry.name) : std::string();
-        auto id = parse_id_prefix(name).value_or(std::numeric_limits<std::uint32_t>::max());
-        items.push_back({id, std::move(name), std::move(path)});
+        const bool valid = text::is_valid_utf8(entry.name);
+        auto id = parse_id_prefix(valid ? entry.name : "").value_or(std::numeric_limits<std::uint32_t>::max());
+        items.push_back({id, valid, std::move(entry.name)});
     }
     std::ranges::stable_sort(items, [](const Keyed& a, const Keyed& b) {
         if (a.id != b.id) return a.id < b.id;
-        // std::string compares as unsigned bytes through char_traits<char>.
-        return a.name < b.name;
+        // std::string_view compares as unsigned bytes through char_traits<char>.
+        return (a.valid ? std::string_view(a.name) : "") < (b.valid ? std::string_view(b.name) : "");
     });
 
+    listed.names.reserve(items.size());
+    for (auto& item : items) listed.names.push_back(std::move(item.name));
+    return listed;
+}
+
+Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
+    auto listed = TRY(list_tracked_entries(root, kind));
     std::vector<fs::path> paths;
-    paths.reserve(items.size());
-    for (auto& item : items) paths.push_back(std::move(item.path));
+    paths.reserve(listed.names.size());
+    for (const auto& name : listed.names) paths.push_back(listed.base / name);
     return paths;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 /// The two kinds of tracked work, their item lists and reference resolution.
 namespace tavrin_workflow::status {
@@ -26,6 +28,10 @@ enum class TrackedKind : std::uint8_t { Workstream, Patch };
 /// "<unknown-workstream>" or "<unknown-patch>" when there is no valid UTF-8 name.
 [[nodiscard]] std::string display_name(TrackedKind kind, const std::filesystem::path& item);
 
+/// `display_name` of the item whose entry in the base directory is `name`:
+/// a part of `name`, or one of the two fixed texts.
+[[nodiscard]] std::string_view entry_display_name(TrackedKind kind, std::string_view name);
+
 /// `text` with its first character replaced by its full upper-case mapping.
 [[nodiscard]] std::string capitalize(std::string_view text);
 
@@ -33,6 +39,18 @@ enum class TrackedKind : std::uint8_t { Workstream, Patch };
 /// the kind's directory cannot be looked at.
 [[nodiscard]] Result<std::vector<std::filesystem::path>> list_tracked_items(const std::filesystem::path& root,
                                                                            TrackedKind kind);
+
+/// The items of one kind as the names of their entries in the base
+/// directory, in the order of `list_tracked_items`, and that directory kept
+/// open for reading them; no directory when the kind's cannot be looked at.
+struct TrackedEntries {
+    std::filesystem::path base;
+    std::optional<files::Directory> directory;
+    std::vector<std::string> names;
+};
+
+/// `list_tracked_items` without a path made for each item.
+[[nodiscard]] Result<TrackedEntries> list_tracked_entries(const std::filesystem::path& root, TrackedKind kind);
 
 /// "{Kind} not found: {reference}. Use the numeric id or full name from workflow/{dir}/."
 [[nodiscard]] Error not_found_error(std::string_view reference, TrackedKind kind);

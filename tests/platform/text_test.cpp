@@ -65,6 +65,21 @@ TEST(TextLossy, ReplacesEachMaximalInvalidSequenceOnce) {
     }
 }
 
+// The check skips ASCII several bytes at a time: a fault at any offset in
+// a longer text, and characters across the skipped blocks, must still tell.
+TEST(TextValid, JudgesEveryOffsetOfALongerText) {
+    const std::string ascii(40, 'a');
+    for (std::size_t at = 0; at + 4 <= ascii.size(); ++at) {
+        SCOPED_TRACE(at);
+        const auto with = [&](std::string_view inserted) { return ascii.substr(0, at) + std::string(inserted) + ascii.substr(at); };
+        EXPECT_TRUE(is_valid_utf8(with("\xC3\xA9")));
+        EXPECT_TRUE(is_valid_utf8(with("\xF0\x9F\x98\x80")));
+        EXPECT_FALSE(is_valid_utf8(with("\xFF")));
+        EXPECT_FALSE(is_valid_utf8(with("\xED\xA0\x80")));
+        EXPECT_FALSE(is_valid_utf8(ascii.substr(0, at) + "\xE2\x82"));
+    }
+}
+
 TEST(TextLossy, DisplayPathShowsOneReplacementForAnInvalidByte) {
     EXPECT_EQ(display_path(std::filesystem::path("/repo/workflow") / "bad\xFFname"),
               "/repo/workflow/bad\uFFFDname");
