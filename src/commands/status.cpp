@@ -3,11 +3,10 @@
 #include <utility>
 #include <variant>
 
-#include "platform/files.h"
-#include "platform/yaml.h"
 #include "status/repository.h"
 #include "status/status_change.h"
 #include "status/status_file.h"
+#include "status/status_lines.h"
 #include "status/tracked.h"
 
 namespace tavrin_workflow::commands::status {
@@ -71,30 +70,14 @@ std::string row(std::string_view name, const StatusFile& file) {
 
 CommandResult list(const fs::path& root, const std::optional<std::string>& filter, TrackedKind kind) {
     if (filter) TRY(tavrin_workflow::status::validate_status(*filter));
-    auto items = TRY(tavrin_workflow::status::list_tracked_entries(root, kind));
-    Lines rows;
-    rows.reserve(items.names.size());
-    yaml::Reader reader;
-    std::string relative;
-    for (const auto& name : items.names) {
-        relative.assign(name);
-        if (kind == TrackedKind::Workstream) relative.append("/STATUS.md");
-        auto text = files::read_text(*items.directory, relative.c_str());
-        if (!text) {
-            // An item without a status file to read (a workstream folder
-            // without STATUS.md, a dangling link) is not listed rather than
-            // failing the whole list.
-            if (!files::exists(*items.directory, relative.c_str())) continue;
-            return std::unexpected(with_cause(path_message("Failed to read ", status_path(kind, items.base / name)),
-                                              std::move(text).error()));
-        }
-        // Read before filtering: a broken file fails the list even when its
-        // status would not have matched.
-        auto file = StatusFile::parse(*text, reader);
-        if (!file) return std::unexpected(std::move(file).error().at(status_path(kind, items.base / name)));
-        if (filter && file->status != *filter) continue;
-        rows.push_back(row(entry_display_name(kind, name), *file));
-    }
+    const auto items = TRY(tavrin_workflow::status::list_tracked_entries(root, kind));
+    // Every file is read before the filter: a broken one fails the list even
+    // when its status would not have matched.
+    auto rows = TRY(tavrin_workflow::status::status_lines(
+        items, kind, [&](std::string_view name, const StatusFile& file) -> std::optional<std::string> {
+            if (filter && file.status != *filter) return std::nullopt;
+            return row(tavrin_workflow::status::entry_display_name(kind, name), file);
+        }));
     if (rows.empty()) {
         std::string line = "No " + std::string(directory_word(kind)) + " found";
         if (filter) line += " with status `" + *filter + "`";

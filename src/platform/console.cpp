@@ -30,10 +30,16 @@ Result<> write_all(Stream stream, std::string_view bytes) {
 
 Result<> write_lines(Stream stream, std::span<const std::string> lines) {
     const bool terminal = ::isatty(descriptor(stream)) == 1;
+    // Written a block at a time, so that a long listing is not held twice.
+    constexpr std::size_t block = 64 * 1024;
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += terminal ? text::printable(line) : line;
         bytes += '\n';
+        if (bytes.size() >= block) {
+            TRY(write_all(stream, bytes));
+            bytes.clear();
+        }
     }
     return write_all(stream, bytes);
 }
