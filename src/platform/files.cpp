@@ -358,7 +358,7 @@ Result<std::vector<DirEntry>> list_directory(const path& directory) {
     return list_directory(*opened, directory);
 }
 
-Result<std::vector<DirEntry>> list_directory(Directory& directory, const path& shown) {
+Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown) {
     // A listing of its own, from the first entry, that leaves `directory` open.
     const int listed = ::fcntl(directory.fd_, F_DUPFD_CLOEXEC, 0);
     std::unique_ptr<DIR, CloseDirectory> listing(listed < 0 ? nullptr : ::fdopendir(listed));

@@ -36,7 +36,7 @@ private:
     friend Result<Directory> open_directory(const path& directory);
     friend Result<std::string> read_text(const Directory& directory, const char* name);
     friend bool exists(const Directory& directory, const char* name);
-    friend Result<std::vector<DirEntry>> list_directory(Directory& directory, const path& shown);
+    friend Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
     explicit Directory(int fd) : fd_(fd) {}
     int fd_;
 };
@@ -120,7 +120,7 @@ struct DirEntry {
 [[nodiscard]] Result<std::vector<DirEntry>> list_directory(const path& directory);
 /// `list_directory` of a directory already open, from its first entry on;
 /// `shown` names it in "Failed to inspect {shown}".
-[[nodiscard]] Result<std::vector<DirEntry>> list_directory(Directory& directory, const path& shown);
+[[nodiscard]] Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
 
 /// The entry's type without following links: the listing's answer, or the
 /// file system's when the listing did not tell. Errors are the system's own.

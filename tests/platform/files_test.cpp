@@ -66,6 +66,35 @@ TEST(FilesRead, FailsWithTheSystemErrorOrInvalidUtf8) {
     EXPECT_EQ(result.error().message, "stream did not contain valid UTF-8");
 }
 
+// A file whose size the system tells as 0 still has its content read whole.
+TEST(FilesRead, ReadsPastTheSizeTheSystemTells) {
+    const auto status = files::read_text("/proc/self/status");
+    ASSERT_TRUE(status) << status.error().message;
+    EXPECT_TRUE(status->starts_with("Name:")) << *status;
+    EXPECT_TRUE(status->ends_with("\n"));
+}
+
+TEST(FilesReadInDirectory, ReadsByRelativeNamesWithTheFailuresOfAPathRead) {
+    TempDir dir;
+    dir.write("item/STATUS.md", "caf\xC3\xA9\n");
+    dir.write("item/invalid.md", "ok\n\xFF\n");
+    dir.mkdir("item/folder");
+    fs::create_symlink("/dev/zero", dir / "item/zero");
+    fs::create_symlink("nowhere", dir / "item/dangling");
+    ASSERT_EQ(::mkfifo((dir / "item/fifo").c_str(), 0600), 0);
+    const auto directory = files::open_directory(dir.path());
+    ASSERT_TRUE(directory) << directory.error().message;
+
+    for (const char* name : {"item/STATUS.md", "item/invalid.md", "item/folder", "item/zero", "item/fifo",
+                             "item/dangling", "item/missing", "missing/STATUS.md"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files::read_text(*directory, name), files::read_text(dir / name));
+        EXPECT_EQ(files::exists(*directory, name), files::exists(dir / name));
+    }
+    EXPECT_EQ(files::read_text(*directory, "item/STATUS.md"), "caf\xC3\xA9\n");
+    EXPECT_EQ(files::open_directory(dir / "item/STATUS.md").error(), os_error(ENOTDIR));
+}
+
 struct NotRegularCase {
     std::string name;
     std::function<path(const TempDir&)> make;

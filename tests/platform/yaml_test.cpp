@@ -144,6 +144,46 @@ TEST(YamlReadMapping, NoNodeIsAnEmptyMappingAndAnyOtherTopLevelFails) {
         EXPECT_FALSE(read_mapping(text)) << text;
 }
 
+TEST(YamlRead, DuplicateKeysAreFoundInMappingsOfAnySize) {
+    // Past a few keys the reader looks keys up by hash instead of comparing
+    // each pair: both ways must find the same duplicates and only those.
+    for (const int keys : {2, 16, 17, 40}) {
+        std::string distinct;
+        for (int key = 0; key < keys; ++key) distinct += "k" + std::to_string(key) + ": " + std::to_string(key) + "\n";
+        SCOPED_TRACE(keys);
+        EXPECT_TRUE(read(distinct + "'0': a\n0: b\n0.0: c\n[k0]: d\n{k0: 0}: e\n!t k0: f\n"));
+        for (const std::string twice : {"k0: again\n", "'k1': again\n", "0.0: a\n-0.0: b\n", ".nan: a\n.NaN: b\n",
+                                         "[1, {a: b}]: a\n[1, {a: b}]: b\n", "!t x: a\n!t x: b\n", "1: a\n0x1: b\n"}) {
+            EXPECT_FALSE(read(distinct + twice)) << twice;
+            EXPECT_FALSE(read(twice + distinct)) << twice;
+        }
+    }
+}
+
+TEST(YamlReader, ReadsTextAfterTextAsAFreshReadDoes) {
+    // A reader keeps its working memory from one text to the next, also
+    // after a failure deep inside a document.
+    const std::vector<std::string> texts = {
+        "a: {b: [1, {c: 2}], d: &x [3]}\ne: *x\n",
+        "a:\n  b:\n    - {c: 1, c: 2}\n",
+        "a: 1\nb: 2\n",
+        "a:\n  b: [1, 2\n",
+        "b: 1\na: 2\n",
+        "x: *x\n",
+        "- [1, 2]\n- {a: 1}\n",
+        "a: &x 1\nb: *x\n",
+        "",
+    };
+    Reader reader;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(reader.read(text), read(text));
+            EXPECT_EQ(reader.read_mapping(text), read_mapping(text));
+        }
+    }
+}
+
 TEST(YamlRead, AnEmptyViewWithoutDataIsAnEmptyText) {
     const std::string_view nothing;
     ASSERT_EQ(nothing.data(), nullptr);
