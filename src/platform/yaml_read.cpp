@@ -1,13 +1,13 @@
 #include <yaml.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <unordered_map>
 
 #include "platform/yaml.h"
+#include "platform/yaml_key.h"
 #include "platform/yaml_scalar.h"
 
 namespace tavrin_workflow::yaml {
@@ -33,6 +33,8 @@ namespace {
 using scalar::core_scalar;
 using scalar::core_tag;
 using scalar::plain_value;
+using key::key_hash;
+using key::same_key;
 
 constexpr std::size_t max_depth = 128;
 constexpr std::size_t max_nodes = 100'000;
@@ -56,59 +58,6 @@ std::string parser_problem(const yaml_parser_t& parser) {
     text += position(parser.problem_mark);
     if (parser.context) text += std::string(" (") + parser.context + position(parser.context_mark) + ")";
     return text;
-}
-
-const Value& inner(const Tagged& tagged) {
-    static const Value null_value;
-    return tagged.value ? *tagged.value : null_value;
-}
-
-/// Whether two keys are one key: equal as values, with every NaN one key
-/// and 0 and -0 one key.
-bool same_key(const Value& a, const Value& b) {
-    if (a.data.index() != b.data.index()) return false;
-    return std::visit([&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        const T& y = std::get<T>(b.data);
-        if constexpr (std::is_same_v<T, double>) {
-            return x == y || (std::isnan(x) && std::isnan(y));
-        } else if constexpr (std::is_same_v<T, Sequence>) {
-            return std::ranges::equal(x, y, same_key);
-        } else if constexpr (std::is_same_v<T, Mapping>) {
-            return std::ranges::equal(x, y, [](const Entry& e, const Entry& f) {
-                return same_key(e.key, f.key) && same_key(e.value, f.value);
-            });
-        } else if constexpr (std::is_same_v<T, Tagged>) {
-            return x.tag == y.tag && same_key(inner(x), inner(y));
-        } else {
-            return x == y;
-        }
-    }, a.data);
-}
-
-/// A hash equal for keys that `same_key` finds one key.
-std::size_t key_hash(const Value& value) {
-    std::size_t hash = value.data.index();
-    const auto mix = [&](std::size_t part) { hash ^= part + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2); };
-    std::visit([&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, double>) {
-            mix(std::isnan(v) ? 1 : std::hash<double>{}(v == 0 ? 0.0 : v));
-        } else if constexpr (std::is_same_v<T, Sequence>) {
-            for (const Value& item : v) mix(key_hash(item));
-        } else if constexpr (std::is_same_v<T, Mapping>) {
-            for (const auto& [key, item] : v) {
-                mix(key_hash(key));
-                mix(key_hash(item));
-            }
-        } else if constexpr (std::is_same_v<T, Tagged>) {
-            mix(std::hash<std::string>{}(v.tag));
-            mix(key_hash(inner(v)));
-        } else if constexpr (!std::is_same_v<T, Null>) {
-            mix(std::hash<T>{}(v));
-        }
-    }, value.data);
-    return hash;
 }
 
 struct Anchored {
