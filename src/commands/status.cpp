@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "status/repository.h"
+#include "status/status_change.h"
 #include "status/status_file.h"
 
 namespace tavrin_workflow::commands::status {
@@ -17,7 +18,7 @@ using tavrin_workflow::status::TrackedKind;
 
 std::string usage(std::string_view program, TrackedKind kind) {
     std::string prefix = "  " + std::string(program) + (kind == TrackedKind::Patch ? " patch status" : " status");
-    std::string label(TrackedKind::word(kind));
+    std::string label(word(kind));
     return "Usage:\n" + prefix + " <" + label + ">\n" + prefix + " set <" + label +
            "> <status> [--summary <text>] [--pr <number>]... [--clear-prs]\n" + prefix +
            " list [--status <value>]";
@@ -45,9 +46,9 @@ void append_fields(Lines& lines, const StatusFile& file) {
 
 CommandResult show(const fs::path& root, std::string_view item, TrackedKind kind) {
     auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, item, kind));
-    auto file = TRY(StatusFile::read(TrackedKind::status_path(kind, path)));
-    Lines lines{tavrin_workflow::status::capitalize(TrackedKind::word(kind)) + ": " +
-                TrackedKind::display_name(kind, path)};
+    auto file = TRY(StatusFile::read(status_path(kind, path)));
+    Lines lines{tavrin_workflow::status::capitalize(word(kind)) + ": " +
+                display_name(kind, path)};
     append_fields(lines, file);
     return lines;
 }
@@ -56,7 +57,7 @@ CommandResult list(const fs::path& root, const std::optional<std::string>& filte
     if (filter) TRY(tavrin_workflow::status::validate_status(*filter));
     Lines rows;
     for (const auto& path : TRY(tavrin_workflow::status::list_tracked_items(root, kind))) {
-        auto status_file = TrackedKind::status_path(kind, path);
+        auto status_file = status_path(kind, path);
         // An item without a readable status file (a workstream folder
         // without STATUS.md, a dangling link) is not listed rather than
         // failing the whole list.
@@ -65,13 +66,13 @@ CommandResult list(const fs::path& root, const std::optional<std::string>& filte
         // status would not have matched.
         auto file = TRY(StatusFile::read(status_file));
         if (filter && file.status != *filter) continue;
-        auto row = TrackedKind::display_name(kind, path) + ": " + file.status + " | " + file.updated + " | " +
+        auto row = display_name(kind, path) + ": " + file.status + " | " + file.updated + " | " +
                    file.summary;
         if (auto numbers = pr_numbers(file)) row += " | PRs: " + *numbers;
         rows.push_back(std::move(row));
     }
     if (rows.empty()) {
-        std::string line = "No " + std::string(TrackedKind::directory_word(kind)) + " found";
+        std::string line = "No " + std::string(directory_word(kind)) + " found";
         if (filter) line += " with status `" + *filter + "`";
         rows.push_back(line + ".");
     }
@@ -80,20 +81,11 @@ CommandResult list(const fs::path& root, const std::optional<std::string>& filte
 
 CommandResult set(const fs::path& root, cli::StatusSetArgs args, TrackedKind kind) {
     auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, args.item, kind));
-    auto status_file = TrackedKind::status_path(kind, path);
-    auto file = TRY(StatusFile::read(status_file));
-    TRY(StatusFile::set_status(file, args.status));
-    if (args.summary) StatusFile::set_summary(file, *args.summary);
-    if (args.clear_prs) {
-        file.prs.reset();
-    } else if (!args.pr.empty()) {
-        file.prs = std::move(args.pr);
-    }
-    StatusFile::touch_updated(file);
-    TRY(StatusFile::write(file, status_file));
+    const auto file = TRY(tavrin_workflow::status::change_status(
+        status_path(kind, path), {std::move(args.status), std::move(args.summary), std::move(args.pr), args.clear_prs}));
 
-    Lines lines{"Updated status for " + std::string(TrackedKind::word(kind)) + ": " +
-                TrackedKind::display_name(kind, path)};
+    Lines lines{"Updated status for " + std::string(word(kind)) + ": " +
+                display_name(kind, path)};
     append_fields(lines, file);
     return lines;
 }

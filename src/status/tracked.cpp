@@ -12,18 +12,18 @@ namespace tavrin_workflow::status {
 
 namespace fs = std::filesystem;
 
-std::string_view TrackedKind::directory_word(TrackedKind kind) {
-    return kind == Workstream ? "workstreams" : "patches";
+std::string_view directory_word(TrackedKind kind) {
+    return kind == TrackedKind::Workstream ? "workstreams" : "patches";
 }
 
-std::string_view TrackedKind::word(TrackedKind kind) { return kind == Workstream ? "workstream" : "patch"; }
+std::string_view word(TrackedKind kind) { return kind == TrackedKind::Workstream ? "workstream" : "patch"; }
 
-fs::path TrackedKind::base_directory(const fs::path& root, TrackedKind kind) {
+fs::path base_directory(const fs::path& root, TrackedKind kind) {
     return root / "workflow" / directory_word(kind);
 }
 
-fs::path TrackedKind::status_path(TrackedKind kind, const fs::path& item) {
-    return kind == Workstream ? item / "STATUS.md" : item;
+fs::path status_path(TrackedKind kind, const fs::path& item) {
+    return kind == TrackedKind::Workstream ? item / "STATUS.md" : item;
 }
 
 namespace {
@@ -45,12 +45,12 @@ std::string_view strip_md_suffixes(std::string_view name) {
 
 }  // namespace
 
-std::string TrackedKind::display_name(TrackedKind kind, const fs::path& item) {
+std::string display_name(TrackedKind kind, const fs::path& item) {
     auto name = file_name(item);
     if (!name || !text::is_valid_utf8(*name)) {
-        return kind == Workstream ? "<unknown-workstream>" : "<unknown-patch>";
+        return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
     }
-    return std::string(kind == Workstream ? std::string_view(*name) : strip_md_suffixes(*name));
+    return std::string(kind == TrackedKind::Workstream ? std::string_view(*name) : strip_md_suffixes(*name));
 }
 
 std::string capitalize(std::string_view value) {
@@ -62,7 +62,7 @@ std::string capitalize(std::string_view value) {
 }
 
 Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
-    auto base = TrackedKind::base_directory(root, kind);
+    auto base = base_directory(root, kind);
     if (!files::exists(base)) return std::vector<fs::path>{};
     auto wanted = kind == TrackedKind::Workstream ? files::FileType::directory : files::FileType::regular;
 
@@ -93,9 +93,9 @@ Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKi
 }
 
 Error not_found_error(std::string_view reference, TrackedKind kind) {
-    return Error{capitalize(TrackedKind::word(kind)) + " not found: " + std::string(reference) +
+    return Error{capitalize(word(kind)) + " not found: " + std::string(reference) +
                      ". Use the numeric id or full name from workflow/" +
-                     std::string(TrackedKind::directory_word(kind)) + "/.",
+                     std::string(directory_word(kind)) + "/.",
                  nullptr};
 }
 
@@ -111,7 +111,7 @@ fs::path with_md_extension(fs::path path) {
 }  // namespace
 
 Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view reference, TrackedKind kind) {
-    auto base = TrackedKind::base_directory(root, kind);
+    auto base = base_directory(root, kind);
     if (!files::exists(base)) return std::unexpected(not_found_error(reference, kind));
 
     auto joined = base / fs::path(std::string(reference));
@@ -139,7 +139,7 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
     }
     if (matches == 1) return *match;
     if (matches == 0) return std::unexpected(not_found_error(reference, kind));
-    return fail(capitalize(TrackedKind::word(kind)) + " reference is ambiguous: " + std::string(reference));
+    return fail(capitalize(word(kind)) + " reference is ambiguous: " + std::string(reference));
 }
 
 }  // namespace tavrin_workflow::status

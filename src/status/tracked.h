@@ -11,26 +11,20 @@
 /// The two kinds of tracked work, their item lists and reference resolution.
 namespace tavrin_workflow::status {
 
-/// The kind of a tracked item, with everything that differs between kinds.
-struct TrackedKind {
-    enum Value : std::uint8_t { Workstream, Patch };
-    Value value;
+/// The kind of a tracked item; the functions below hold everything that differs between kinds.
+enum class TrackedKind : std::uint8_t { Workstream, Patch };
 
-    constexpr TrackedKind(Value kind) : value(kind) {}
-    constexpr operator Value() const { return value; }
-
-    /// "workstreams" or "patches": the directory under `workflow/` and the plural word.
-    [[nodiscard]] static std::string_view directory_word(TrackedKind kind);
-    /// "workstream" or "patch".
-    [[nodiscard]] static std::string_view word(TrackedKind kind);
-    /// The root joined with `workflow` and the directory word.
-    [[nodiscard]] static std::filesystem::path base_directory(const std::filesystem::path& root, TrackedKind kind);
-    /// The item's status file: a workstream's `STATUS.md`, a patch itself.
-    [[nodiscard]] static std::filesystem::path status_path(TrackedKind kind, const std::filesystem::path& item);
-    /// A workstream's folder name; a patch's file name without its trailing ".md"s;
-    /// "<unknown-workstream>" or "<unknown-patch>" when there is no valid UTF-8 name.
-    [[nodiscard]] static std::string display_name(TrackedKind kind, const std::filesystem::path& item);
-};
+/// "workstreams" or "patches": the directory under `workflow/` and the plural word.
+[[nodiscard]] std::string_view directory_word(TrackedKind kind);
+/// "workstream" or "patch".
+[[nodiscard]] std::string_view word(TrackedKind kind);
+/// The root joined with `workflow` and the directory word.
+[[nodiscard]] std::filesystem::path base_directory(const std::filesystem::path& root, TrackedKind kind);
+/// The item's status file: a workstream's `STATUS.md`, a patch itself.
+[[nodiscard]] std::filesystem::path status_path(TrackedKind kind, const std::filesystem::path& item);
+/// A workstream's folder name; a patch's file name without its trailing ".md"s;
+/// "<unknown-workstream>" or "<unknown-patch>" when there is no valid UTF-8 name.
+[[nodiscard]] std::string display_name(TrackedKind kind, const std::filesystem::path& item);
 
 /// `text` with its first character replaced by its full upper-case mapping.
 [[nodiscard]] std::string capitalize(std::string_view text);

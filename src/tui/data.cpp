@@ -21,8 +21,9 @@ constexpr std::array<ArtifactKind, 1> PATCH_ARTIFACTS{ArtifactKind::Patch};
 
 }  // namespace
 
-std::string_view ArtifactKind::file_name(ArtifactKind kind) {
+std::string_view file_name(ArtifactKind kind) {
     switch (kind) {
+        using enum ArtifactKind;
         case Status: return "STATUS.md";
         case Spec: return "spec.md";
         case Ux: return "ux.md";
@@ -33,8 +34,9 @@ std::string_view ArtifactKind::file_name(ArtifactKind kind) {
     return "";
 }
 
-std::string_view ArtifactKind::label(ArtifactKind kind) {
+std::string_view label(ArtifactKind kind) {
     switch (kind) {
+        using enum ArtifactKind;
         case Status: return "STATUS";
         case Spec: return "SPEC";
         case Ux: return "UX";
@@ -54,11 +56,11 @@ Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
     std::vector<TrackedItem> items;
     for (TrackedKind kind : {TrackedKind::Workstream, TrackedKind::Patch}) {
         for (auto& path : TRY(status::list_tracked_items(root, kind))) {
-            const fs::path status_path = TrackedKind::status_path(kind, path);
+            const fs::path status_file = status::status_path(kind, path);
             // A workstream folder without its STATUS.md is not an item yet.
-            if (!files::exists(status_path)) continue;
-            auto file = TRY(status::StatusFile::read(status_path));
-            std::string name = TrackedKind::display_name(kind, path);
+            if (!files::exists(status_file)) continue;
+            auto file = TRY(status::StatusFile::read(status_file));
+            std::string name = display_name(kind, path);
             items.push_back(TrackedItem{
                 .path = std::move(path),
                 .display_name = std::move(name),
@@ -78,7 +80,7 @@ Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
 std::string read_artifact(const TrackedItem& item, ArtifactKind kind) {
     fs::path path = item.path;
     if (item.kind == TrackedKind::Workstream && kind != ArtifactKind::Patch) {
-        path /= ArtifactKind::file_name(kind);
+        path /= file_name(kind);
     }
     auto content = files::read_text(path);
     if (content) return std::move(*content);
@@ -93,8 +95,8 @@ std::string preview_title(const TrackedItem& item, ArtifactKind kind) {
     for (ArtifactKind artifact : WORKSTREAM_ARTIFACTS) {
         if (!first) title += ' ';
         first = false;
-        const std::string label(ArtifactKind::label(artifact));
-        title += artifact == kind ? "[" + label + "]" : label;
+        const std::string name(label(artifact));
+        title += artifact == kind ? "[" + name + "]" : name;
     }
     return title;
 }

@@ -15,19 +15,13 @@
 namespace tavrin_workflow::tui {
 
 /// One previewable document of an item.
-struct ArtifactKind {
-    enum Value : std::uint8_t { Status, Spec, Ux, Plan, Tasks, Patch };
-    Value value;
+enum class ArtifactKind : std::uint8_t { Status, Spec, Ux, Plan, Tasks, Patch };
 
-    constexpr ArtifactKind(Value kind) : value(kind) {}
-    constexpr operator Value() const { return value; }
-
-    /// The file inside a workstream folder ("STATUS.md", "spec.md", ...);
-    /// empty for `Patch`, which is the patch file itself.
-    [[nodiscard]] static std::string_view file_name(ArtifactKind kind);
-    /// "STATUS", "SPEC", "UX", "PLAN", "TASKS" or "PATCH".
-    [[nodiscard]] static std::string_view label(ArtifactKind kind);
-};
+/// The file inside a workstream folder ("STATUS.md", "spec.md", ...);
+/// empty for `Patch`, which is the patch file itself.
+[[nodiscard]] std::string_view file_name(ArtifactKind kind);
+/// "STATUS", "SPEC", "UX", "PLAN", "TASKS" or "PATCH".
+[[nodiscard]] std::string_view label(ArtifactKind kind);
 
 /// One loaded item: copies of its front matter's lifecycle fields, taken at
 /// load time and never changed afterwards.

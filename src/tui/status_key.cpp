@@ -1,7 +1,7 @@
 #include "tui/status_key.h"
 
 #include "platform/files.h"
-#include "status/status_file.h"
+#include "status/status_change.h"
 #include "status/tracked.h"
 #include "tui/data.h"
 
@@ -19,7 +19,7 @@ using status::TrackedKind;
 Result<std::filesystem::path> locate(const TrackedItem& item, const std::filesystem::path& root) {
     auto resolved = status::resolve_tracked_path(root, item.display_name, item.kind);
     if (resolved && *resolved == item.path) return resolved;
-    if (files::exists(TrackedKind::status_path(item.kind, item.path))) return item.path;
+    if (files::exists(status_path(item.kind, item.path))) return item.path;
     if (!resolved) return resolved;
     return std::unexpected(status::not_found_error(item.display_name, item.kind));
 }
@@ -30,12 +30,8 @@ Result<> cycle_status(AppState& state, const std::filesystem::path& root) {
     if (const TrackedItem* item = state.current_item()) {
         const std::string next(next_status_value(item->status));
         const auto path = TRY(locate(*item, root));
-        const auto status_path = TrackedKind::status_path(item->kind, path);
-        auto file = TRY(status::StatusFile::read(status_path));
-        TRY(status::StatusFile::set_status(file, next));
-        status::StatusFile::touch_updated(file);
-        TRY(status::StatusFile::write(file, status_path));
-        state.message = "Updated " + std::string(TrackedKind::word(item->kind)) + " " + item->display_name + " to " + next;
+        TRY(status::change_status(status_path(item->kind, path), {next}));
+        state.message = "Updated " + std::string(word(item->kind)) + " " + item->display_name + " to " + next;
     }
     state.refresh(TRY(load_items(root)));
     return {};

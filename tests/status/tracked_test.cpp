@@ -133,16 +133,16 @@ TEST_F(Resolve, EmptyAndAbsoluteReferences) {
 
 TEST(TrackedKind, DisplayNamesAndStatusPaths) {
     using K = TrackedKind;
-    EXPECT_EQ(K::display_name(K::Patch, "/r/workflow/patches/0001-fix.md.md"), "0001-fix");
-    EXPECT_EQ(K::display_name(K::Patch, "/r/workflow/patches/0001-fix.MD"), "0001-fix.MD");
-    EXPECT_EQ(K::display_name(K::Patch, "/r/workflow/patches/.md"), "");
-    EXPECT_EQ(K::display_name(K::Workstream, "/r/workflow/workstreams/003-auth.md"), "003-auth.md");
-    EXPECT_EQ(K::display_name(K::Workstream, "/r/workflow/workstreams/"), "workstreams");
-    EXPECT_EQ(K::display_name(K::Workstream, "/r/.."), "<unknown-workstream>");
-    EXPECT_EQ(K::display_name(K::Patch, "/"), "<unknown-patch>");
-    EXPECT_EQ(K::display_name(K::Patch, "/r/\xff.md"), "<unknown-patch>");
-    EXPECT_EQ(K::status_path(K::Workstream, "/r/003-auth"), fs::path("/r/003-auth/STATUS.md"));
-    EXPECT_EQ(K::status_path(K::Patch, "/r/0001-x.md"), fs::path("/r/0001-x.md"));
+    EXPECT_EQ(display_name(K::Patch, "/r/workflow/patches/0001-fix.md.md"), "0001-fix");
+    EXPECT_EQ(display_name(K::Patch, "/r/workflow/patches/0001-fix.MD"), "0001-fix.MD");
+    EXPECT_EQ(display_name(K::Patch, "/r/workflow/patches/.md"), "");
+    EXPECT_EQ(display_name(K::Workstream, "/r/workflow/workstreams/003-auth.md"), "003-auth.md");
+    EXPECT_EQ(display_name(K::Workstream, "/r/workflow/workstreams/"), "workstreams");
+    EXPECT_EQ(display_name(K::Workstream, "/r/.."), "<unknown-workstream>");
+    EXPECT_EQ(display_name(K::Patch, "/"), "<unknown-patch>");
+    EXPECT_EQ(display_name(K::Patch, "/r/\xff.md"), "<unknown-patch>");
+    EXPECT_EQ(status_path(K::Workstream, "/r/003-auth"), fs::path("/r/003-auth/STATUS.md"));
+    EXPECT_EQ(status_path(K::Patch, "/r/0001-x.md"), fs::path("/r/0001-x.md"));
     EXPECT_EQ(capitalize("workstream"), "Workstream");
     EXPECT_EQ(capitalize("ßx"), "SSx");
 }

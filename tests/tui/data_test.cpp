@@ -12,7 +12,7 @@ namespace tavrin_workflow::tui {
 static void PrintTo(const TrackedItem& item, std::ostream* out) {
     *out << "{" << item.path << ", " << item.display_name << ", " << item.status << ", " << item.summary << ", "
          << item.updated << ", " << ::testing::PrintToString(item.prs) << ", "
-         << status::TrackedKind::word(item.kind) << "}";
+         << status::word(item.kind) << "}";
 }
 
 namespace {
@@ -137,10 +137,10 @@ TEST(LoadItems, SharedDisplayNameKeepsTheWorkstreamFirst) {
 }
 
 TEST(ArtifactKind, FilesLabelsAndWhatEachKindOffers) {
-    EXPECT_EQ(ArtifactKind::file_name(ArtifactKind::Status), "STATUS.md");
-    EXPECT_EQ(ArtifactKind::file_name(ArtifactKind::Tasks), "tasks.md");
-    EXPECT_EQ(ArtifactKind::label(ArtifactKind::Ux), "UX");
-    EXPECT_EQ(ArtifactKind::label(ArtifactKind::Patch), "PATCH");
+    EXPECT_EQ(file_name(ArtifactKind::Status), "STATUS.md");
+    EXPECT_EQ(file_name(ArtifactKind::Tasks), "tasks.md");
+    EXPECT_EQ(label(ArtifactKind::Ux), "UX");
+    EXPECT_EQ(label(ArtifactKind::Patch), "PATCH");
 
     const auto workstream = item_at("w", TrackedKind::Workstream).artifacts();
     EXPECT_EQ(std::vector<ArtifactKind>(workstream.begin(), workstream.end()),
@@ -164,7 +164,7 @@ TEST(ReadArtifact, ReturnsTheFileTextUnchanged) {
     add_patch(dir, "0001-p.md");
     const auto patch = item_at(dir / "workflow/patches/0001-p.md", TrackedKind::Patch);
     for (ArtifactKind kind : {ArtifactKind::Patch, ArtifactKind::Status, ArtifactKind::Spec}) {
-        EXPECT_EQ(read_artifact(patch, kind), status) << ArtifactKind::label(kind);
+        EXPECT_EQ(read_artifact(patch, kind), status) << label(kind);
     }
 }
 
@@ -215,7 +215,7 @@ TEST(PreviewTitle, BracketsTheShownWorkstreamArtifact) {
         {&patch, ArtifactKind::Spec, "0007-fix-typo \u00B7 PATCH"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(preview_title(*c.item, c.kind), c.expected) << ArtifactKind::label(c.kind);
+        EXPECT_EQ(preview_title(*c.item, c.kind), c.expected) << label(c.kind);
     }
 }
 

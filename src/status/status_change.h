@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "status/status_file.h"
+
+namespace tavrin_workflow::status {
+
+/// What a status change sets besides the status itself; absent fields stay as they are.
+struct StatusChange {
+    std::string status;
+    std::optional<std::string> summary{};
+    /// Replaces the pull-request list when it holds numbers; an empty list keeps it.
+    std::vector<std::uint64_t> prs{};
+    bool clear_prs = false;
+};
+
+/// The one way an item's status changes on disk: its status file is read,
+/// the change applied, `updated` set to today and the file written back.
+/// Returns the file as written.
+[[nodiscard]] Result<StatusFile> change_status(const std::filesystem::path& status_file, StatusChange change);
+
+}  // namespace tavrin_workflow::status
