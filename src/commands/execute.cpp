@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "commands/github.h"
 #include "commands/init.h"
 #include "commands/new.h"
 #include "commands/patch.h"
@@ -31,6 +32,7 @@ CommandResult execute(cli::Command command, std::string_view program, const std:
                 return status::run_for_kind(start, program, std::move(record.item), std::move(record.action),
                                             tavrin_workflow::status::TrackedKind::Workstream);
             },
+            [&](cli::GithubCommand& record) { return github::run(start, program, std::move(record)); },
         },
         command);
 }
