@@ -1,6 +1,8 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Extra configuration, e.g. CMAKE_OPTIONS=-DTAVRIN_WERROR=ON as CI sets it.
+CMAKE_OPTIONS ?=
 
 .PHONY: all deps build test unit-asan demo bench clean
 
@@ -10,7 +12,7 @@ deps:
 	./scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build unit-asan
@@ -19,7 +21,7 @@ test: build unit-asan
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.
 unit-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
 

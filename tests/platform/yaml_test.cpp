@@ -1,14 +1,13 @@
 #include "platform/yaml.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "support/timing.h"
 
 namespace tavrin_workflow::yaml {
 namespace {
@@ -154,10 +153,7 @@ TEST(YamlRead, ErrorsNameTheLine) {
     EXPECT_NE(syntax.error().message.find("line"), std::string::npos) << syntax.error().message;
 }
 
-using testing::seconds_for;
-using testing::TIME_SCALE;
-
-TEST(YamlRead, StopsAliasAndAnchorBombsQuickly) {
+TEST(YamlRead, StopsAliasAndAnchorBombsAtTheirNodeLimits) {
     // Ten levels of ten-fold aliases: 10^10 nodes if expanded.
     std::string aliases = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
     for (int level = 1; level < 10; ++level) {
@@ -178,10 +174,15 @@ TEST(YamlRead, StopsAliasAndAnchorBombsQuickly) {
     while (anchors.size() < (1u << 20)) anchors += "x, ";
     anchors += "x]\n";
 
-    for (const auto& text : {aliases, anchors}) {
-        Result<Value> value;
-        EXPECT_LT(seconds_for([&] { value = read(text); }), 1.0 * TIME_SCALE);
-        EXPECT_FALSE(value);
+    // The reader gives up when its count reaches the bound, before copying what lies beyond it.
+    const std::pair<const std::string&, std::string_view> bombs[] = {
+        {aliases, "aliases expand to more than 100000 nodes"},
+        {anchors, "anchors hold more than 1000000 nodes"},
+    };
+    for (const auto& [text, limit] : bombs) {
+        const auto value = read(text);
+        ASSERT_FALSE(value);
+        EXPECT_THAT(value.error().message, ::testing::HasSubstr(limit));
     }
 
     // Within the limit, aliases expand normally.
@@ -200,9 +201,9 @@ TEST(YamlRead, LimitsNestingTo128Levels) {
     for (int level = 0; level < 10'000; ++level) block += "- ";
     block += "x\n";
     for (const std::string& deep : {nested(10'000), block}) {
-        Result<Value> value;
-        EXPECT_LT(seconds_for([&] { value = read(deep); }), 1.0 * TIME_SCALE);
-        EXPECT_FALSE(value);
+        const auto value = read(deep);
+        ASSERT_FALSE(value);
+        EXPECT_THAT(value.error().message, ::testing::HasSubstr("nesting deeper than 128 levels"));
     }
 
     // An alias counts with the depth of what it holds: 1 + 27 + 100 levels pass, one more fails.

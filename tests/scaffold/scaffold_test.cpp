@@ -92,6 +92,9 @@ struct RepairCase {
     std::string readme;
 };
 
+// Names the case in the test log instead of dumping its bytes.
+void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.name; }
+
 class InitRepair : public Scaffold, public ::testing::WithParamInterface<RepairCase> {};
 
 TEST_P(InitRepair, RestoresWhatIsMissing) {
@@ -132,6 +135,9 @@ struct InitFailureCase {
     const char* prefix;
     std::vector<const char*> directories_after;
 };
+
+// Names the case in the test log instead of dumping its bytes.
+void PrintTo(const InitFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class InitFailure : public Scaffold, public ::testing::WithParamInterface<InitFailureCase> {};
 
@@ -334,8 +340,11 @@ struct CreateFunction {
     Result<fs::path> (*create)(const fs::path&, std::string_view);
 };
 
+// Names the case in the test log instead of dumping its bytes.
+void PrintTo(const CreateFunction& c, std::ostream* out) { *out << c.name; }
+
 class NameWithoutSlug : public Scaffold,
-                        public ::testing::WithParamInterface<std::tuple<CreateFunction, const char*>> {};
+                        public ::testing::WithParamInterface<std::tuple<CreateFunction, std::string_view>> {};
 
 TEST_P(NameWithoutSlug, IsRefusedBeforeAnythingIsTouched) {
     const auto& [function, name] = GetParam();
@@ -448,6 +457,9 @@ struct FillCase {
     Placeholders pairs;
     std::string expected;
 };
+
+// Names the case in the test log instead of dumping its bytes.
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 
 Placeholders pairs(std::string a, std::string b = "", std::string_view third = "{{C}}") {
     return {{{"{{A}}", std::move(a)}, {"{{B}}", std::move(b)}, {third, "c"}, {"{{D}}", "d"}}};

@@ -41,6 +41,9 @@ struct TemplateCase {
     std::size_t today_placeholders;
 };
 
+// Names the case in the test log instead of dumping its bytes.
+void PrintTo(const TemplateCase& c, std::ostream* out) { *out << c.name; }
+
 constexpr const char* WS_TITLE = "{{WORKSTREAM_TITLE}}";
 constexpr const char* PATCH_TITLE = "{{PATCH_TITLE}}";
 

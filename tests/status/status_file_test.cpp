@@ -1,11 +1,11 @@
 #include "status/status_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "support/temp_dir.h"
-#include "support/timing.h"
 
 namespace tavrin_workflow::status {
 namespace {
@@ -104,11 +104,17 @@ TEST_F(StatusFileTest, HostileFrontMatterFailsFastAsInvalid) {
     bomb += "]";
     const std::string deep = "status: " + std::string(10'000, '[') + std::string(10'000, ']');
 
-    for (const auto& front : {bomb, deep}) {
-        std::string message;
-        const double took = testing::seconds_for([&] { message = error_of("---\n" + front + "\n---\n"); });
-        EXPECT_EQ(message, "Invalid frontmatter in " + path.string());
-        EXPECT_LT(took, 1.0 * testing::TIME_SCALE);
+    // The reader's limits stop both before the work grows: the cause names the bound reached.
+    const std::pair<const std::string&, std::string_view> cases[] = {
+        {bomb, "aliases expand to more than 100000 nodes"},
+        {deep, "nesting deeper than 128 levels"},
+    };
+    for (const auto& [front, limit] : cases) {
+        const auto file = read("---\n" + front + "\n---\n");
+        ASSERT_FALSE(file);
+        EXPECT_EQ(file.error().message, "Invalid frontmatter in " + path.string());
+        ASSERT_NE(file.error().cause, nullptr);
+        EXPECT_THAT(file.error().cause->message, ::testing::HasSubstr(limit));
     }
 }
 

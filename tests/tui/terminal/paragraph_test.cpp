@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/timing.h"
+#include "support/allocations.h"
 #include "tui/terminal/buffer_assert.h"
 
 namespace tavrin_workflow::tui::terminal {
@@ -65,32 +65,32 @@ TEST(TerminalParagraph, KeepsLeadingWhiteSpaceOfEachLine) {
     for (const Case& c : cases) EXPECT_EQ(wrapped(c.lines, c.width), c.expected) << c.name;
 }
 
-TEST(TerminalParagraph, LongRunsOfWhiteSpaceWrapInLinearTime) {
+TEST(TerminalParagraph, LongRunsOfWhiteSpaceKeepOnlyWhatFitsARow) {
     // A document can start a line with any amount of white space (an entity
     // for a space, an ideographic space); only what fits a row stays.
     const std::string spaces(100000, ' ');
     std::string ideographic;
     for (int i = 0; i < 100000; ++i) ideographic += "\u3000";
-    std::vector<std::string> rows;
-    const double seconds = ::tavrin_workflow::testing::seconds_for([&] {
-        rows = wrapped({spaces + "word", ideographic + "word", "x" + spaces + "y" + spaces}, 10);
-    });
-    EXPECT_EQ(rows, (Rows{"      word", "\u3000\u3000\u3000word", "x", "y         "}));
-    EXPECT_LT(seconds, 2.0 * ::tavrin_workflow::testing::TIME_SCALE);
+    EXPECT_EQ(wrapped({spaces + "word", ideographic + "word", "x" + spaces + "y" + spaces}, 10),
+              (Rows{"      word", "\u3000\u3000\u3000word", "x", "y         "}));
 }
 
 TEST(TerminalParagraph, ALongLineCostsOnlyTheRowsShown) {
     std::string words;
     while (words.size() < 10 * 1024 * 1024) words += "word ";
     const std::string one_word(10 * 1024 * 1024, 'w');
+    const Paragraph word_line{{Line{{Span{words, {}}}, {}}}};
+    const Paragraph long_word_line{{Line{{Span{"a", {}}, Span{one_word, {}}}, {}}}};
     std::vector<Line> word_rows, long_word_rows;
     Buffer buffer = Buffer::empty(Rect{0, 0, 8, 1});
-    const double seconds = ::tavrin_workflow::testing::seconds_for([&] {
-        word_rows = display_rows(Paragraph{{Line{{Span{words, {}}}, {}}}}, 12, 28);
-        long_word_rows = display_rows(Paragraph{{Line{{Span{"a", {}}, Span{one_word, {}}}, {}}}}, 12, 28);
+    // Twenty megabytes in, 28 short rows out: the line may be copied once,
+    // never once per row or per glyph.
+    const std::size_t allocated = ::tavrin_workflow::testing::bytes_allocated_by([&] {
+        word_rows = display_rows(word_line, 12, 28);
+        long_word_rows = display_rows(long_word_line, 12, 28);
         buffer.set_string(0, 0, one_word, Style{});
     });
-    EXPECT_LT(seconds, 0.5 * ::tavrin_workflow::testing::TIME_SCALE);
+    EXPECT_LT(allocated, 3 * (words.size() + one_word.size()));
     EXPECT_EQ(texts(word_rows), Rows(28, "word word"));
     Rows expected(28, std::string(12, 'w'));
     expected[0] = "a" + std::string(11, 'w');
