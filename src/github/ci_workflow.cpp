@@ -38,7 +38,7 @@ jobs:
         uses: hendrikmuhs/ccache-action@v1.2
 
       - name: Sync changed GitHub issue mirrors
-        run: CMAKE_CXX_COMPILER_LAUNCHER=ccache make build && build/tvw github sync --changed
+        run: make build CMAKE_OPTIONS="-DTAVRIN_TESTS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" && build/tvw github sync --changed
 )";
 
 }  // namespace
