@@ -14,8 +14,8 @@ namespace tavrin_workflow::github {
 enum class SyncScope { Target, All, Changed };
 
 struct SyncRequest {
-    std::optional<std::string> target;  ///< as typed; only meaningful with `Target`
-    std::optional<std::string> status;  ///< only items with exactly this status are synced
+    std::optional<std::string> target{};  ///< as typed; only meaningful with `Target`
+    std::optional<std::string> status{};  ///< only items with exactly this status are synced
     bool dry_run = false;               ///< nothing created, changed, linked or written
     SyncScope scope = SyncScope::Target;
 

@@ -77,6 +77,9 @@ for candidate in state.get("failures", []):
         break
 if rule is not None:
     save()
+    if "replace_with_dir" in rule:
+        os.remove(rule["replace_with_dir"])
+        os.mkdir(rule["replace_with_dir"])
     if rule["mode"] == "close_stdin":
         log()
         os.close(0)
@@ -203,8 +206,9 @@ public:
     /// Makes the next call of `method` on `path` misbehave: "error" (exit
     /// `code` with `stderr`), "signal", "output" (exit 0 printing `stdout`)
     /// or "close_stdin" (exit before reading the body).
+    /// With `replace_with_dir`, the file there becomes a directory first.
     void fail_next(std::string_view method, std::string_view path, std::string_view mode,
-                   std::string_view text = "") const {
+                   std::string_view text = "", const std::filesystem::path& replace_with_dir = {}) const {
         auto value = state();
         auto& rules = std::get<json::Array>(std::get<json::Object>(value.data)["failures"].data);
         json::Object rule;
@@ -212,6 +216,7 @@ public:
         rule.emplace("path", json::Value{std::string(path)});
         rule.emplace("mode", json::Value{std::string(mode)});
         rule.emplace(mode == "output" ? "stdout" : "stderr", json::Value{std::string(text)});
+        if (!replace_with_dir.empty()) rule.emplace("replace_with_dir", json::Value{replace_with_dir.string()});
         rules.push_back(json::Value{std::move(rule)});
         write_state(value);
     }
