@@ -31,7 +31,11 @@ Result<std::optional<std::string>> base_revision(const fs::path& root) {
     auto payload = TRY(context(json::read(text), [] { return std::string("Failed to parse GitHub event payload"); }));
     if (const auto* members = std::get_if<json::Object>(&payload.data)) {
         if (auto before = members->find("before"); before != members->end()) {
-            if (const auto* revision = std::get_if<std::string>(&before->second.data)) {
+            const auto* revision = std::get_if<std::string>(&before->second.data);
+            // A revision never starts with '-'; git would take such a text
+            // for an option (one that writes files, even), so it counts as
+            // no revision at all.
+            if (revision && !revision->starts_with('-')) {
                 // Forty zeros: the push created the branch, so there is no "before".
                 if (revision->find_first_not_of('0') == std::string::npos) return std::nullopt;
                 return *revision;
