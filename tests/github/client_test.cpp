@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 #include <vector>
@@ -83,6 +85,23 @@ TEST_F(ClientTest, PassesTheMethodAndBodyOnlyWhereTheyApply) {
         EXPECT_EQ(calls[index].stdin_text, expected[index].stdin_text);
         EXPECT_EQ(calls[index].cwd, root.string());
     }
+}
+
+TEST_F(ClientTest, WithoutABodyTheChildReadsThisProcesssInput) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string_view text = R"([7, 8, "from our input"])";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+    gh.fail_next("GET", "/repos/acme/widgets/issues/7", "echo_stdin");
+    auto issue = client.api<IssueResponse>("GET", "/repos/acme/widgets/issues/7");
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(issue) << issue.error().message;
+    EXPECT_EQ(*issue, (IssueResponse{7, 8, "from our input"}));
 }
 
 TEST_F(ClientTest, ReadsIssueObjectsAndTheirArrayForm) {

@@ -100,6 +100,9 @@ if rule is not None:
     if mode == "output":
         sys.stdout.write(rule["stdout"])
         sys.exit(0)
+    if mode == "echo_stdin":
+        sys.stdout.write(sys.stdin.read())
+        sys.exit(0)
 
 repo = "/repos/" + state["repo"] + "/issues"
 if not path.startswith(repo):
@@ -205,7 +208,8 @@ public:
 
     /// Makes the next call of `method` on `path` misbehave: "error" (exit
     /// `code` with `stderr`), "signal", "output" (exit 0 printing `stdout`)
-    /// or "close_stdin" (exit before reading the body).
+    /// "close_stdin" (exit before reading the body) or "echo_stdin" (print
+    /// whatever its standard input holds).
     /// With `replace_with_dir`, the file there becomes a directory first.
     void fail_next(std::string_view method, std::string_view path, std::string_view mode,
                    std::string_view text = "", const std::filesystem::path& replace_with_dir = {}) const {
