@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli_parse_contracts.h"
 #include "platform/text.h"
 #include "status/tracked.h"
 
@@ -193,6 +194,13 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     StatusWords workstream_status;
     add_status_words(app, workstream_status, "workstream");
 
+    bool force_hooks = false;
+    auto* hooks = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
+    hooks->add_flag("--force", force_hooks, "Overwrite hook files that differ");
+
+    ContractWords contract_words;
+    contract_words.add_to(app);
+
     GithubWords github_words;
     add_github_words(app, github_words);
 
@@ -231,6 +239,7 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     }
 
     if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty()) ||
+        contract_words.lacks_subcommand() ||
         (github_words.command->parsed() && github_words.command->get_subcommands().empty())) {
         return fail(refusal(app, "A subcommand is required"));
     }
@@ -238,6 +247,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
     if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
     if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
+    if (hooks->parsed()) return CommandLine{Command{HooksCommand{force_hooks}}};
+    if (auto record = contract_words.record()) return CommandLine{std::move(*record)};
     if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, status::TrackedKind::Patch)};
     if (github_words.command->parsed()) return CommandLine{github_record(github_words)};
     return CommandLine{status_record(workstream_status, status::TrackedKind::Workstream)};

@@ -16,6 +16,8 @@ using nlohmann::json;
 /// that depth is counted and bounded before anything deep is built.
 class TreeBuilder {
 public:
+    explicit TreeBuilder(Keep keep) : kept_depth_(keep == Keep::everything ? max_depth : 1) {}
+
     bool null() { return put(Value{Null{}}); }
     bool boolean(bool value) { return put(Value{value}); }
     bool number_integer(json::number_integer_t value) {
@@ -23,12 +25,15 @@ public:
         return put(Value{static_cast<std::int64_t>(value)});
     }
     bool number_unsigned(json::number_unsigned_t value) { return put(Value{static_cast<std::uint64_t>(value)}); }
-    bool number_float(json::number_float_t value, const json::string_t&) { return put(Value{static_cast<double>(value)}); }
+    bool number_float(json::number_float_t value, const json::string_t&) {
+        return put(Value{static_cast<double>(value)});
+    }
     bool string(json::string_t& value) { return put(Value{std::move(value)}); }
     bool binary(json::binary_t&) { return false; }
 
     bool start_object(std::size_t) { return open<Object>(); }
     bool key(json::string_t& key) {
+        if (skipped_depth_ > 0) return true;
         stack_.back().key = std::move(key);
         return true;
     }
@@ -54,6 +59,7 @@ private:
     };
 
     bool put(Value value) {
+        if (skipped_depth_ > 0) return true;
         if (stack_.empty()) {
             root_ = std::move(value);
             return true;
@@ -69,20 +75,32 @@ private:
 
     template <class Container>
     bool open() {
-        if (stack_.size() >= max_depth) {
+        if (stack_.size() + skipped_depth_ >= max_depth) {
             too_deep_ = true;
             return false;
+        }
+        if (skipped_depth_ > 0 || stack_.size() >= kept_depth_) {
+            // Only the outermost dropped container leaves a trace: an empty one of its kind.
+            if (skipped_depth_++ == 0) skipped_kind_ = Value{Container{}};
+            return true;
         }
         stack_.emplace_back().container.data.template emplace<Container>();
         return true;
     }
 
     bool close() {
+        if (skipped_depth_ > 0) {
+            if (--skipped_depth_ > 0) return true;
+            return put(std::move(skipped_kind_));
+        }
         auto container = std::move(stack_.back().container);
         stack_.pop_back();
         return put(std::move(container));
     }
 
+    std::size_t kept_depth_;
+    std::size_t skipped_depth_ = 0;
+    Value skipped_kind_;
     std::vector<Frame> stack_;
     std::optional<Value> root_;
     std::string error_;
@@ -91,13 +109,13 @@ private:
 
 }  // namespace
 
-Result<Value> read(std::string_view text) {
+Result<Value> read(std::string_view text, Keep keep) {
     // The reader takes a NUL byte for the end of the text; JSON allows none
     // anywhere, so text after one must not pass unseen.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         return fail("syntax error: NUL byte at offset " + std::to_string(nul));
     }
-    TreeBuilder builder;
+    TreeBuilder builder(keep);
     bool parsed = false;
     try {
         parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
@@ -113,7 +131,7 @@ namespace {
 /// at one depth.
 class UniqueKeyBuilder : public TreeBuilder {
 public:
-    explicit UniqueKeyBuilder(const UniqueKeys& unique) : unique_(unique) {}
+    explicit UniqueKeyBuilder(const UniqueKeys& unique) : TreeBuilder(Keep::everything), unique_(unique) {}
 
     bool start_object(std::size_t size) {
         open_.emplace_back();

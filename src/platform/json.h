@@ -37,12 +37,21 @@ struct Value {
 /// deep would exhaust the stack when it is copied, compared or destroyed.
 inline constexpr std::size_t max_depth = 512;
 
+/// How much of the tree `read` builds; the whole text is checked either way.
+enum class Keep {
+    everything,
+    /// The top-level value and its members or items; a container among them
+    /// stays as an empty one of its kind. A caller that looks only at the
+    /// top of a large document then holds no copy of the rest.
+    top_level,
+};
+
 /// Reads one whole text as exactly one value. An empty text, invalid JSON,
 /// text other than white space after the value and arrays or objects nested
 /// deeper than `max_depth` fail; where an object repeats a key, the last
 /// value wins. The error is the reader's own description; callers add their
 /// context message.
-[[nodiscard]] Result<Value> read(std::string_view text);
+[[nodiscard]] Result<Value> read(std::string_view text, Keep keep = Keep::everything);
 
 /// Keys that an object `depth` levels down may hold only once (0: the whole
 /// value, 1: an element or member of it); a record asks for this where a

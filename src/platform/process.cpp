@@ -148,6 +148,8 @@ std::expected<Output, Failure> run(const Request& request) {
     }
     if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), output_pipe->write.get(), STDOUT_FILENO);
     if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), error_pipe->write.get(), STDERR_FILENO);
+    // Descriptors that someone else left inheritable stay behind too.
+    if (code == 0) code = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
     if (code == 0 && !request.directory.empty()) {
         code = ::posix_spawn_file_actions_addchdir_np(actions.get(), request.directory.c_str());
     }

@@ -71,8 +71,8 @@ struct Failure {
 /// and standard error together (so that neither pipe can block the child)
 /// and waits for it to end. A child that closed its input before reading all
 /// of it gives a `Stage::input` failure, never a broken-pipe signal. The
-/// pipes are close-on-exec, so the child holds only its own ends, and it
-/// starts with default signal handling whatever this process ignores.
+/// child holds no descriptor but its three standard streams, and it starts
+/// with default signal handling whatever this process ignores.
 [[nodiscard]] std::expected<Output, Failure> run(const Request& request);
 
 }  // namespace tavrin_workflow::process

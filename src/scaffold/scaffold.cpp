@@ -84,6 +84,13 @@ Result<> make_directories(const fs::path& directory, const fs::path& shown) {
     return context(files::create_directories(directory), "Failed to create ", shown);
 }
 
+/// Held while the next id is chosen and the item made, so that runs at the
+/// same time neither share an id nor make one item twice. Taking it is the
+/// first step of listing the directory, and fails as one.
+Result<files::FileLock> lock_items(const fs::path& items) {
+    return context(files::lock_exclusive(items), "Failed to read ", items);
+}
+
 }  // namespace
 
 Result<> write_template(const fs::path& path, std::string_view template_text, const Placeholders& pairs) {
@@ -117,8 +124,11 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
     const std::string slug = status::slugify(name);
     if (slug.empty()) return fail("Name must contain at least one letter or digit.");
 
-    // Not created here: a missing directory gives id 1 and is made with the folder.
     const fs::path items = root / "workflow" / "workstreams";
+    // Made first so that it can be locked. It is missing only before the
+    // first workstream, with id 1, whose folder a failure names.
+    if (!files::exists(items)) TRY(make_directories(items, items / (status::format_id(1, 3) + "-" + slug)));
+    const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 3);
     const std::string title = status::titleize(name);
@@ -156,6 +166,7 @@ Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
 
     const fs::path items = root / "workflow" / "patches";
     TRY(make_directories(items, items));
+    const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 4);
     const std::string title = status::titleize(name);

@@ -103,9 +103,36 @@ TEST(JsonRead, BoundsTheNestingDepth) {
     EXPECT_EQ(unclosed.error().message, "nesting deeper than 512 levels");
 }
 
+TEST(JsonRead, KeepsOnlyTheTopLevelWhenAsked) {
+    const std::vector<ReadCase> cases = {
+        {"{\"a\": {\"b\": {\"c\": 1}, \"d\": [2]}, \"e\": [[3], {}], \"f\": \"x\", \"g\": null}",
+         obj({{"a", obj({})}, {"e", arr({})}, {"f", s("x")}, {"g", null()}})},
+        {"[{\"k\": \"v\"}, [1, [2]], 3]", arr({obj({}), arr({}), u(3)})},
+        {"\"top\"", s("top")},
+        {"true", b(true)},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const auto value = read(text, Keep::top_level);
+        ASSERT_TRUE(value) << value.error().message;
+        EXPECT_EQ(*value, expected);
+    }
+    // The text below the top level is still checked whole.
+    for (const std::string text : {"{\"a\": [1, }", "{\"a\": {\"b\": 1}} x", "[[\"\xff\"]]"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(read(text, Keep::top_level));
+    }
+    for (const auto& make : {nested_arrays, nested_objects}) {
+        EXPECT_TRUE(read(make(max_depth), Keep::top_level));
+        EXPECT_EQ(read(make(max_depth + 1), Keep::top_level).error().message, "nesting deeper than 512 levels");
+    }
+}
+
 TEST(JsonRead, ReadsWideDocuments) {
     std::string text = "[";
-    for (int index = 0; index < 200'000; ++index) text += (index ? ",{\"k\":" : "{\"k\":") + std::to_string(index) + "}";
+    for (int index = 0; index < 200'000; ++index) {
+        text += (index ? ",{\"k\":" : "{\"k\":") + std::to_string(index) + "}";
+    }
     text += "]";
     const auto value = read(text);
     ASSERT_TRUE(value) << value.error().message;

@@ -83,6 +83,17 @@ TEST(ProcessRun, PipedInputIsDeliveredWholeAndClosed) {
     EXPECT_EQ(run(request), (Output{"", "done", Exit{}}));
 }
 
+TEST(ProcessRun, TheChildHoldsOnlyItsThreeStandardStreams) {
+    // One descriptor of this process's that is not close-on-exec.
+    const int inheritable = ::dup(STDERR_FILENO);
+    ASSERT_GE(inheritable, 0);
+    const auto result = run(shell("for fd in 0 1 2 \"$1\"; do test -e /proc/$$/fd/$fd && echo $fd; done",
+                                  {std::to_string(inheritable)}));
+    ::close(inheritable);
+    ASSERT_TRUE(result) << result.error().cause.message;
+    EXPECT_EQ(result->standard_output, "0\n1\n2\n");
+}
+
 TEST(ProcessRun, EmptyInputEndsAtOnce) {
     EXPECT_EQ(run(shell("cat; echo end")), (Output{"end\n", "", Exit{}}));
 }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include "support/temp_dir.h"
@@ -122,6 +124,18 @@ TEST_F(StatusFileTest, UnreadableFilesFailWithTheReadMessage) {
     dir.write("STATUS.md", "---\nstatus: open\nsummary: \xff\nupdated: x\n---\n");
     EXPECT_EQ(StatusFile::read(path).error().message, "Failed to read " + path.string());
     EXPECT_EQ(StatusFile::read(dir / "missing.md").error().message, "Failed to read " + (dir / "missing.md").string());
+}
+
+TEST_F(StatusFileTest, AStatusFileThatIsNotARegularFileFailsWithTheReadMessage) {
+    fs::create_symlink("/dev/zero", path);
+    const auto endless = StatusFile::read(path);
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error().message, "Failed to read " + path.string());
+    ASSERT_TRUE(endless.error().cause);
+
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(StatusFile::read(path).error().message, "Failed to read " + path.string());
 }
 
 TEST_F(StatusFileTest, ValuesAsTheReaderTypesThem) {
