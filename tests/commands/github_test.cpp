@@ -152,6 +152,9 @@ TEST_F(GithubInitTest, WithoutARepositoryTheOriginRemoteIsAsked) {
     EXPECT_EQ(slurp(root / "workflow/github.yml"), config("acme/widgets", false));
     // A given repository wins over the remote.
     EXPECT_EQ(lines(init("other/thing"))[0], "Initialized GitHub issue support for other/thing");
+    // With no git to be found, the remote cannot be read at all.
+    ScopedEnv no_git{"PATH", ""};
+    EXPECT_EQ(error(init(std::nullopt)), "Failed to read git remotes from " + root.string());
 }
 
 TEST_F(GithubInitTest, AFileInTheWayIsNamedInTheError) {

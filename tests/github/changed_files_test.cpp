@@ -132,6 +132,15 @@ TEST_F(ChangedFilesTest, AnUnreadablePayloadOrHistoryFails) {
     EXPECT_TRUE(result[0].starts_with("error: Failed to determine changed workflow files: fatal: ")) << result[0];
 }
 
+TEST_F(ChangedFilesTest, AGitThatCannotRunNamesItsStep) {
+    commit({"workflow/patches/0001-a.md"});
+    ScopedEnv no_git{"PATH", ""};
+    EXPECT_EQ(changed(), (Paths{"error: Failed to run git diff from " + root.string()}));
+    dir.write("event.json", R"({"after": "abc"})");
+    ScopedEnv event_path{"GITHUB_EVENT_PATH", (dir.path() / "event.json").string()};
+    EXPECT_EQ(changed(), (Paths{"error: Failed to inspect git history in " + root.string()}));
+}
+
 TEST_F(ChangedFilesTest, TheChangedScopeSyncsOnlyLinkedItemsOfTheLatestPush) {
     full_workstream("001-a");
     full_workstream("002-b");
