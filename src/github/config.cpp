@@ -40,7 +40,7 @@ Result<AutoSyncConfig> read_auto_sync(const yaml::Value& value) {
 
 yaml::Value entry_map(std::vector<std::pair<std::string, yaml::Value>> entries) {
     yaml::Mapping mapping;
-    for (auto& [key, value] : entries) mapping.emplace_back(yaml::Value{std::move(key)}, std::move(value));
+    for (auto& [key, value] : entries) mapping.push_back(yaml::Entry{yaml::Value{std::move(key)}, std::move(value)});
     return yaml::Value{std::move(mapping)};
 }
 

@@ -95,7 +95,7 @@ Result<GithubLinkage> read_linkage(const status::StatusFile& file) {
 
 Result<> set_linkage_on_status(status::StatusFile& file, const GithubLinkage& linkage) {
     yaml::Mapping sub_issues;
-    for (const auto& [artifact, link] : linkage.sub_issues) sub_issues.emplace_back(text(artifact), link_value(link));
+    for (const auto& [artifact, link] : linkage.sub_issues) sub_issues.push_back(yaml::Entry{text(artifact), link_value(link)});
     yaml::Value value{yaml::Mapping{{text("issue"), optional_link_value(linkage.issue)},
                                     {text("parent_issue"), optional_link_value(linkage.parent_issue)},
                                     {text("sub_issues"), yaml::Value{std::move(sub_issues)}}}};

@@ -16,23 +16,29 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view SUMMARY_KEY = "summary: ";
 
-/// Replaces each pair's placeholder left to right; what a pair inserts is not
-/// searched again by that pair, only by the pairs after it.
+/// Replaces every placeholder in one pass from left to right, without
+/// overlapping (on a tie the earlier pair wins): an inserted value is never
+/// searched again, so a title holding a placeholder stays as typed.
 std::string fill(std::string_view text, const Placeholders& pairs) {
-    std::string current(text);
-    for (const auto& [placeholder, value] : pairs) {
-        if (placeholder.empty()) continue;
-        std::string next;
-        std::size_t from = 0;
-        for (std::size_t at; (at = current.find(placeholder, from)) != std::string::npos;
-             from = at + placeholder.size()) {
-            next.append(current, from, at - from);
-            next += value;
-        }
-        next.append(current, from);
-        current = std::move(next);
+    constexpr std::size_t none = std::string_view::npos;
+    // Where each pair's placeholder occurs next; looked up again only once passed.
+    std::array<std::size_t, std::tuple_size_v<Placeholders>> next{};
+    for (std::size_t i = 0; i < pairs.size(); ++i) next[i] = pairs[i].first.empty() ? none : text.find(pairs[i].first);
+    std::string filled;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t chosen = pairs.size();
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (next[i] != none && (chosen == pairs.size() || next[i] < next[chosen])) chosen = i;
+        if (chosen == pairs.size()) break;
+        filled.append(text.substr(from, next[chosen] - from));
+        filled += pairs[chosen].second;
+        from = next[chosen] + pairs[chosen].first.size();
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (next[i] != none && next[i] < from) next[i] = text.find(pairs[i].first, from);
     }
-    return current;
+    filled.append(text.substr(from));
+    return filled;
 }
 
 struct LineSpan {

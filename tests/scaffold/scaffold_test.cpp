@@ -192,21 +192,21 @@ TEST_F(Scaffold, WorkstreamIdsStartAtOneAndGrowPastThreeDigits) {
     EXPECT_TRUE(fs::is_regular_file(root / *next / "decisions/README.md"));
 }
 
-TEST_F(Scaffold, TodayInATitleIsFilledInEveryDocument) {
+TEST_F(Scaffold, APlaceholderInATitleStaysAsTypedInEveryDocument) {
     const auto relative = create_workstream(root.path(), "review {{TODAY}}");
     ASSERT_TRUE(relative) << relative.error().message;
     EXPECT_EQ(*relative, fs::path("workflow/workstreams/001-review-today"));
     for (const char* document : {"STATUS.md", "spec.md", "ux.md", "plan.md", "tasks.md", "decisions/README.md"}) {
         const std::string text = slurp(root / *relative / document);
-        EXPECT_EQ(text.find("{{"), std::string::npos) << document;
-        EXPECT_NE(text.find("Review " + today), std::string::npos) << document;
+        EXPECT_NE(text.find("Review {{TODAY}}"), std::string::npos) << document;
+        EXPECT_EQ(text.find("Review " + today), std::string::npos) << document;
     }
 
-    const auto patch = create_patch(root.path(), "review {{TODAY}}");
+    const auto patch = create_patch(root.path(), "{{TODAY}} report");
     ASSERT_TRUE(patch) << patch.error().message;
     const std::string text = slurp(root / *patch);
-    EXPECT_EQ(text.find("{{"), std::string::npos);
-    EXPECT_NE(text.find("# Patch: Review " + today + "\n"), std::string::npos);
+    EXPECT_NE(text.find("# Patch: {{TODAY}} Report\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("updated: " + today + "\n"), std::string::npos) << text;
 }
 
 TEST_F(Scaffold, ExistingWorkstreamFolderIsRefusedUntouched) {
@@ -489,7 +489,7 @@ Placeholders pairs(std::string a, std::string b = "", std::string_view third = "
 
 class Fill : public Scaffold, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(Fill, ReplacesPairsInOrder) {
+TEST_P(Fill, ReplacesEveryPlaceholderInOnePass) {
     const fs::path file = root / "out.md";
     ASSERT_TRUE(write_template(file, GetParam().text, GetParam().pairs));
     EXPECT_EQ(slurp(file), GetParam().expected);
@@ -500,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"every_occurrence", "{{A}} and {{A}}\n{{D}}", pairs("a"), "a and a\nd"},
         FillCase{"own_value_not_searched_again", "{{A}}-{{A}}", pairs("{{A}}{{A}}"), "{{A}}{{A}}-{{A}}{{A}}"},
-        FillCase{"later_pair_fills_earlier_value", "<{{A}}>", pairs("{{B}}{{D}}", "b"), "<bd>"},
+        FillCase{"later_placeholder_in_earlier_value_stays", "<{{A}}>", pairs("{{B}}{{D}}", "b"), "<{{B}}{{D}}>"},
+        FillCase{"placeholder_made_across_a_value_stays", "{{A}}B}}", pairs("{{", "b"), "{{B}}"},
         FillCase{"earlier_placeholder_in_later_value_stays", "<{{B}}>", pairs("a", "{{A}}"), "<{{A}}>"},
         FillCase{"left_to_right_without_overlap", "xxxxx", pairs("a", "b", "xx"), "ccx"},
         FillCase{"no_placeholders", "plain\n", pairs("a"), "plain\n"}),

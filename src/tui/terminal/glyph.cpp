@@ -63,6 +63,12 @@ std::optional<Glyph> take_glyph(std::string_view& text) {
     return glyph;
 }
 
+void join_zero_width(Glyph& glyph, const Glyph& mark) {
+    if (glyph.symbol.size() >= max_glyph_bytes) return;
+    glyph.symbol += mark.symbol;
+    glyph.width = cluster_width(glyph.symbol);
+}
+
 std::vector<Glyph> glyphs(std::string_view text) {
     std::vector<Glyph> result;
     while (std::optional<Glyph> glyph = take_glyph(text)) result.push_back(std::move(*glyph));
