@@ -143,7 +143,7 @@ struct GithubSyncArgs {
 
 using GithubCommand = std::variant<GithubInit, GithubSyncArgs>;
 
-using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, HooksCommand,
-                             OpenapiCommand, AsyncapiCommand, SchemaCommand, ValidateCommand, GithubCommand>;
+using Command = std::variant<InitCommand, NewCommand, OpenapiCommand, AsyncapiCommand, SchemaCommand, UiCommand,
+                             PatchCommand, StatusCommand, HooksCommand, GithubCommand, ValidateCommand>;
 
 }  // namespace tavrin_workflow::cli
