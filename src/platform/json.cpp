@@ -107,15 +107,14 @@ private:
     bool too_deep_ = false;
 };
 
-}  // namespace
-
-Result<Value> read(std::string_view text, Keep keep) {
+/// Runs nlohmann's event parser over the whole text into `builder`.
+template <class Builder>
+Result<Value> parse(std::string_view text, Builder builder) {
     // The reader takes a NUL byte for the end of the text; JSON allows none
     // anywhere, so text after one must not pass unseen.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         return fail("syntax error: NUL byte at offset " + std::to_string(nul));
     }
-    TreeBuilder builder(keep);
     bool parsed = false;
     try {
         parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
@@ -124,6 +123,10 @@ Result<Value> read(std::string_view text, Keep keep) {
     }
     return std::move(builder).finish(parsed);
 }
+
+}  // namespace
+
+Result<Value> read(std::string_view text, Keep keep) { return parse(text, TreeBuilder(keep)); }
 
 namespace {
 
@@ -197,19 +200,7 @@ json to_nlohmann(const Value& value) {
 
 }  // namespace
 
-Result<Value> read(std::string_view text, const UniqueKeys& unique) {
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        return fail("syntax error: NUL byte at offset " + std::to_string(nul));
-    }
-    UniqueKeyBuilder builder(unique);
-    bool parsed = false;
-    try {
-        parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
-    } catch (const json::exception& error) {
-        return fail(error.what());
-    }
-    return std::move(builder).finish(parsed);
-}
+Result<Value> read(std::string_view text, const UniqueKeys& unique) { return parse(text, UniqueKeyBuilder(unique)); }
 
 std::string write(const Value& value) {
     // nlohmann's objects keep their members sorted by key bytes; text that
