@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from support import TVR, TVW, RepositoryTest, run, today
+from support import TVR, TVW, RepositoryTest, today
 
 ROOT_NOT_FOUND = (
     b"Repository root not found from the current working directory. "

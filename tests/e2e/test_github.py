@@ -4,7 +4,6 @@ loopback HTTPS stand-in of GitHub's four issue endpoints started here."""
 import http.server
 import json
 import os
-import re
 import shutil
 import subprocess
 import tempfile
