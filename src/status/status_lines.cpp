@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/files.h"
@@ -96,9 +97,17 @@ private:
 Result<std::vector<std::string>> status_lines(const TrackedEntries& items, TrackedKind kind, const StatusLine& line) {
     Listing listing(items, kind, line);
     {
+        const unsigned threads = thread_count(items.names.size());
         std::vector<std::jthread> helpers;
-        for (unsigned helper = 1; helper < thread_count(items.names.size()); ++helper)
-            helpers.emplace_back([&] { listing.work(); });
+        helpers.reserve(threads - 1);
+        for (unsigned helper = 1; helper < threads; ++helper) {
+            try {
+                helpers.emplace_back([&] { listing.work(); });
+            } catch (const std::system_error&) {
+                // The threads already started, this one included, share the work.
+                break;
+            }
+        }
         listing.work();
     }
     return std::move(listing).finish();
