@@ -316,20 +316,25 @@ Reader::~Reader() = default;
 Result<std::optional<Value>> Reader::read_root(std::string_view text) {
     // libyaml asserts on a null input even when its length is 0.
     if (text.data() == nullptr) text = "";
-    // libyaml keeps no state worth keeping between texts: a parser is made for each.
+    // A libyaml parser reads one stream only: each text needs its own.
     Parser parser;
     yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     Memory& memory = *memory_;
     memory.reset();
-    for (;;) {
-        Event event;
-        if (!yaml_parser_parse(&parser.parser, &event.event)) return fail(parser_problem(parser.parser));
-        if (event.event.type == YAML_STREAM_END_EVENT) {
-            if (memory.documents == 0) return std::nullopt;
-            return std::move(memory.root);
+    auto root = [&]() -> Result<std::optional<Value>> {
+        for (;;) {
+            Event event;
+            if (!yaml_parser_parse(&parser.parser, &event.event)) return fail(parser_problem(parser.parser));
+            if (event.event.type == YAML_STREAM_END_EVENT) {
+                if (memory.documents == 0) return std::nullopt;
+                return std::move(memory.root);
+            }
+            TRY(memory.on_event(event.event));
         }
-        TRY(memory.on_event(event.event));
-    }
+    }();
+    // What a broken text left half-built is not kept for the next one.
+    if (!root) memory.frames.clear();
+    return root;
 }
 
 Result<Value> Reader::read(std::string_view text) { return TRY(read_root(text)).value_or(Value{}); }
