@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -122,6 +124,15 @@ Decoded decode(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
     while (!bytes.empty()) {
+        // Documents are mostly ASCII: eight such bytes are checked at once.
+        if (bytes.size() >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, bytes.data(), sizeof block);
+            if ((block & 0x8080808080808080u) == 0) {
+                bytes.remove_prefix(sizeof block);
+                continue;
+            }
+        }
         const Decoded decoded = decode(bytes);
         if (!decoded.valid) return false;
         bytes.remove_prefix(decoded.length);
