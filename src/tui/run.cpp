@@ -12,6 +12,7 @@
 #include "tui/terminal/backend.h"
 #include "tui/terminal/input.h"
 #include "tui/terminal/terminal.h"
+#include "tui/view.h"
 
 namespace tavrin_workflow::tui {
 
@@ -28,8 +29,9 @@ Result<T> step(Result<T> result, const char* message) {
 /// Draw, wait at most 200 ms, handle one key press; until quit or an error.
 Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem::path& root) {
     terminal::Input input;
+    FrameCache cache{.view = make_view(state), .preview = {}};
     for (;;) {
-        TRY(screen.draw([&](terminal::Frame& frame) { render(frame, state); }));
+        TRY(screen.draw([&](terminal::Frame& frame) { render(frame, state, cache); }));
         if (!TRY(input.poll(200ms))) continue;
         const auto event = TRY(input.read());
         const auto* key = std::get_if<terminal::KeyEvent>(&event);
@@ -39,6 +41,8 @@ Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem
             case KeyAction::quit: return {};
             case KeyAction::cycle_status: TRY(cycle_status(state, root)); break;
         }
+        // A key may have changed the filter or, through a status change, the items.
+        cache.view = make_view(state);
     }
 }
 
