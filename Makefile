@@ -1,10 +1,12 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 # Extra configuration, e.g. CMAKE_OPTIONS=-DTAVRIN_WERROR=ON as CI sets it.
 CMAKE_OPTIONS ?=
 
-.PHONY: all deps build test unit-asan demo bench clean
+.PHONY: all deps build test unit-asan fuzz demo bench clean
 
 all: build
 
@@ -22,8 +24,17 @@ test: build unit-asan
 # any report fails the run.
 unit-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzz_replays
 	ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, built with clang for libFuzzer.
+fuzz:
+	./scripts/install-deps
+	./scripts/install-fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTAVRIN_FUZZ=ON -DTAVRIN_TESTS=OFF $(CMAKE_OPTIONS) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 demo: build
 	./scripts/make-demo $(BUILD)
@@ -38,4 +49,4 @@ bench: build
 	TAVRIN_BENCH_100K=$(BENCH_100K) $(BUILD)/benchmarks $(BENCH_FLAGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,35 +1,40 @@
 #include <csignal>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli_parse.h"
 #include "commands/execute.h"
 #include "current_directory.h"
+#include "platform/console.h"
+
+namespace {
+
+using namespace tavrin_workflow;
+
+/// Shows a failure's message on standard error and gives the exit status.
+int report(const std::string& message, int status) {
+    (void)console::write_text(console::Stream::error, message + "\n");
+    return status;
+}
+
+/// A reader that closed the pipe has all it wanted: that is no failure.
+int finish(const Result<>& written) {
+    if (written || console::is_closed_reader(written.error())) return 0;
+    return report(written.error().message, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A write to a closed pipe fails instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
-    using namespace tavrin_workflow;
     auto command_line = cli::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    if (!command_line) {
-        std::cerr << command_line.error().message << '\n';
-        return 2;
-    }
-    if (auto* help = std::get_if<cli::HelpText>(&*command_line)) {
-        std::cout << help->text;
-        return 0;
-    }
+    if (!command_line) return report(command_line.error().message, 2);
+    if (auto* help = std::get_if<cli::HelpText>(&*command_line))
+        return finish(console::write_text(console::Stream::output, help->text));
     auto start = current_directory();
-    if (!start) {
-        std::cerr << start.error().message << '\n';
-        return 1;
-    }
+    if (!start) return report(start.error().message, 1);
     auto lines = commands::execute(std::get<cli::Command>(std::move(*command_line)), "tvw", *start);
-    if (!lines) {
-        std::cerr << lines.error().message << '\n';
-        return 1;
-    }
-    for (const auto& line : *lines) std::cout << line << '\n';
-    return 0;
+    if (!lines) return report(lines.error().message, 1);
+    return finish(console::write_lines(console::Stream::output, *lines));
 }

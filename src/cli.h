@@ -69,6 +69,58 @@ struct StatusCommand {
     bool operator==(const StatusCommand&) const = default;
 };
 
-using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand>;
+/// `hooks`: installs the git hook scripts; `force` replaces hook files that differ.
+struct HooksCommand {
+    bool force = false;
+
+    bool operator==(const HooksCommand&) const = default;
+};
+
+/// `openapi init`, `asyncapi init`: the workstream whose contract is scaffolded.
+struct ContractInit {
+    std::string workstream;
+
+    bool operator==(const ContractInit&) const = default;
+};
+
+/// `... validate`: a workstream reference, or a path to a file or folder.
+struct ContractValidate {
+    std::string target;
+
+    bool operator==(const ContractValidate&) const = default;
+};
+
+using ContractAction = std::variant<ContractInit, ContractValidate>;
+
+struct OpenapiCommand {
+    ContractAction action;
+
+    bool operator==(const OpenapiCommand&) const = default;
+};
+
+struct AsyncapiCommand {
+    ContractAction action;
+
+    bool operator==(const AsyncapiCommand&) const = default;
+};
+
+struct SchemaNewArgs {
+    std::string workstream;
+    std::string name;  ///< the schema's name as typed
+
+    bool operator==(const SchemaNewArgs&) const = default;
+};
+
+using SchemaCommand = std::variant<SchemaNewArgs, ContractValidate>;
+
+/// No target: the whole repository.
+struct ValidateCommand {
+    std::optional<std::string> target{};
+
+    bool operator==(const ValidateCommand&) const = default;
+};
+
+using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, HooksCommand,
+                             OpenapiCommand, AsyncapiCommand, SchemaCommand, ValidateCommand>;
 
 }  // namespace tavrin_workflow::cli

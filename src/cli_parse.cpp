@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli_parse_contracts.h"
 #include "platform/text.h"
 #include "status/tracked.h"
 
@@ -137,6 +138,13 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     StatusWords workstream_status;
     add_status_words(app, workstream_status, "workstream");
 
+    bool force_hooks = false;
+    auto* hooks = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
+    hooks->add_flag("--force", force_hooks, "Overwrite hook files that differ");
+
+    ContractWords contract_words;
+    contract_words.add_to(app);
+
     for (const auto& argument : arguments) {
         if (!text::is_valid_utf8(argument)) {
             return fail(refusal(app, "Argument is not valid UTF-8: " + text::lossy_utf8(argument)));
@@ -170,13 +178,16 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
         return CommandLine{HelpText{out.str()}};
     }
 
-    if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty())) {
+    if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty()) ||
+        contract_words.lacks_subcommand()) {
         return fail(refusal(app, "A subcommand is required"));
     }
     if (init->parsed()) return CommandLine{Command{InitCommand{}}};
     if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
     if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
     if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
+    if (hooks->parsed()) return CommandLine{Command{HooksCommand{force_hooks}}};
+    if (auto record = contract_words.record()) return CommandLine{std::move(*record)};
     if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, status::TrackedKind::Patch)};
     return CommandLine{status_record(workstream_status, status::TrackedKind::Workstream)};
 }

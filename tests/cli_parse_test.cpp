@@ -42,6 +42,8 @@ TEST(ParseCommandLine, BuildsTheRecords) {
          PatchCommand{PatchStatusArgs{.action = StatusList{"completed"}}}},
         {{"patch", "status", "set", "0001", "open", "--pr", "3"},
          PatchCommand{PatchStatusArgs{.action = StatusSetArgs{.item = "0001", .status = "open", .pr = {3}}}}},
+        {{"hooks"}, HooksCommand{}},
+        {{"hooks", "--force"}, HooksCommand{true}},
     };
     for (const auto& [arguments, expected] : cases) {
         std::string joined;
@@ -72,6 +74,7 @@ TEST(ParseCommandLine, RefusesWhatDoesNotRead) {
         {{"new", "a", "b"}, "not expected: b", "Usage: tvw new [OPTIONS] name"},
         {{"patch"}, "A subcommand is required", PATCH},
         {{"patch", "new"}, "name is required", "Usage: tvw patch new [OPTIONS] name"},
+        {{"hooks", "pre-commit"}, "not expected: pre-commit", "Usage: tvw hooks [OPTIONS]"},
         {{"status", "set", "001"}, "status is required", SET},
         {{"status", "set", "001", "open", "--pr"}, "--pr", SET},
         {{"status", "set", "001", "open", "--pr", "7", "8"}, "not expected: 8", SET},
@@ -104,6 +107,7 @@ TEST(ParseCommandLine, HelpListsTheCommandsAndOptions) {
         {{"--help"}, {"Usage: tvw", "init", "new", "ui", "patch", "status"}},
         {{"-h", "bogus"}, {"Usage: tvw"}},
         {{"status", "--help"}, {"Usage: tvw status", "set", "list", "\"set\" or \"list\""}},
+        {{"hooks", "--help"}, {"Usage: tvw hooks", "--force"}},
         {{"patch", "status", "set", "--help"}, {"Usage: tvw patch status set", "--summary", "--pr", "--clear-prs"}},
         {{"status", "list", "-h"}, {"Usage: tvw status list", "--status"}},
     };

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <random>
 #include <system_error>
+#include <utility>
 
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace tavrin_workflow::files {
@@ -58,8 +62,14 @@ struct CloseDirectory {
 }  // namespace
 
 Result<std::string> read_text(const path& file) {
-    Descriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so that a FIFO is refused instead of waited on.
+    Descriptor input(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (input.fd < 0) return last_os_error();
+    // A device or a FIFO may never end: only a regular file is read.
+    struct stat info {};
+    if (::fstat(input.fd, &info) != 0) return last_os_error();
+    if (S_ISDIR(info.st_mode)) return std::unexpected(os_error(EISDIR));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
 
     std::string content;
     char buffer[64 * 1024];
@@ -98,23 +108,106 @@ Result<> write_in_place(const path& file, std::string_view content) {
     return {};
 }
 
-/// Writes a temporary file beside `target` and renames it over the target,
-/// so that a crash or a full disk never leaves a half-written document.
-/// None when no temporary file can be made in that directory.
-std::optional<Result<>> replace_atomically(const path& target, mode_t mode, std::string_view content) {
-    std::string temporary = (target.parent_path() / (target.filename().native() + ".tmp-XXXXXX")).native();
-    Descriptor output(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (output.fd < 0) return std::nullopt;
-
+/// Creates `file`, which must not exist, and removes it again when it
+/// cannot be written whole.
+Result<> write_new_in_place(const path& file, std::string_view content) {
+    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (output.fd < 0) return last_os_error();
     auto written = [&]() -> Result<> {
         TRY(write_all(output.fd, content));
-        if (::fsync(output.fd) != 0 || ::fchmod(output.fd, mode & 07777) != 0) return last_os_error();
         if (output.release_and_close() != 0) return last_os_error();
-        if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error();
         return {};
     }();
-    if (!written) ::unlink(temporary.c_str());
+    if (!written) ::unlink(file.c_str());
     return written;
+}
+
+/// "<target>.tmp-" and six random letters or digits.
+std::string temporary_name(const path& target) {
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::minstd_rand generator(std::random_device{}());
+    std::string name = target.native() + ".tmp-";
+    for (int i = 0; i < 6; ++i) name += alphabet[generator() % alphabet.size()];
+    return name;
+}
+
+void remove_file(const void* name) noexcept { ::unlink(static_cast<const char*>(name)); }
+
+/// Enough tries that names taken by others never decide the outcome.
+constexpr int name_attempts = 100;
+
+/// A replacement is readable by its owner alone until it has the replaced
+/// file's bits; a new file gets 0666 before the umask.
+mode_t creation_mode(std::optional<mode_t> mode) { return mode ? 0600 : 0666; }
+
+/// The content flushed to the disk, with `mode`'s permission bits when given.
+Result<> fill(int fd, std::optional<mode_t> mode, std::string_view content) {
+    TRY(write_all(fd, content));
+    if (::fsync(fd) != 0) return last_os_error();
+    if (mode && ::fchmod(fd, *mode & 07777) != 0) return last_os_error();
+    return {};
+}
+
+/// Writes an unnamed file in the target's directory and gives it a name
+/// only just before the rename, so that no listing ever sees a half-written
+/// file. None when the file system cannot make an unnamed file or name it.
+std::optional<Result<>> replace_through_unnamed(const path& target, std::optional<mode_t> mode,
+                                                std::string_view content) {
+    const path directory = target.has_parent_path() ? target.parent_path() : path(".");
+    Descriptor output(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(mode)));
+    if (output.fd < 0) return std::nullopt;
+    if (auto filled = fill(output.fd, mode, content); !filled) return filled;
+
+    const std::string handle = "/proc/self/fd/" + std::to_string(output.fd);
+    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+        const std::string temporary = temporary_name(target);
+        signals::TerminationGuard remove_on_signal(remove_file, temporary.c_str());
+        if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        auto renamed = [&]() -> Result<> {
+            if (output.release_and_close() != 0) return last_os_error();
+            if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error();
+            return {};
+        }();
+        if (!renamed) ::unlink(temporary.c_str());
+        return renamed;
+    }
+    return std::nullopt;
+}
+
+/// Writes a named temporary file beside `target`, removed again on failure
+/// and on a termination signal, and renames it over the target.
+std::optional<Result<>> replace_through_named(const path& target, std::optional<mode_t> mode,
+                                              std::string_view content) {
+    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+        const std::string temporary = temporary_name(target);
+        signals::TerminationGuard remove_on_signal(remove_file, temporary.c_str());
+        Descriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
+        if (output.fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        auto written = [&]() -> Result<> {
+            TRY(fill(output.fd, mode, content));
+            if (output.release_and_close() != 0) return last_os_error();
+            if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error();
+            return {};
+        }();
+        if (!written) ::unlink(temporary.c_str());
+        return written;
+    }
+    return std::nullopt;
+}
+
+/// Writes the content beside `target` and renames it over the target, so
+/// that a crash or a full disk never leaves a half-written document. `mode`
+/// is the replaced file's; a new file gets 0666 before the umask. None when
+/// no temporary file can be made in that directory.
+std::optional<Result<>> replace_atomically(const path& target, std::optional<mode_t> mode, std::string_view content) {
+    if (auto replaced = replace_through_unnamed(target, mode, content)) return replaced;
+    return replace_through_named(target, mode, content);
 }
 
 }  // namespace
@@ -131,8 +224,68 @@ Result<> write_text(const path& file, std::string_view content) {
         // A file the user may not write stays refused, as an in-place write would be.
         if (::access(target.c_str(), W_OK) != 0) return last_os_error();
         if (auto replaced = replace_atomically(target, info.st_mode, content)) return *replaced;
+        return write_in_place(target, content);
+    }
+    // A new file appears whole or not at all.
+    if (::lstat(target.c_str(), &info) != 0 && errno == ENOENT) {
+        if (auto created = replace_atomically(target, std::nullopt, content)) return *created;
+        return write_new_in_place(target, content);
     }
     return write_in_place(target, content);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<FileLock> lock_exclusive(const path& file) {
+    for (;;) {
+        // Without blocking on a FIFO; a lock needs no access to the content.
+        Descriptor locked(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (locked.fd < 0) return last_os_error();
+        while (::flock(locked.fd, LOCK_EX) != 0) {
+            if (errno != EINTR) return last_os_error();
+        }
+        struct stat held {}, named {};
+        if (::fstat(locked.fd, &held) != 0) return last_os_error();
+        if (::stat(file.c_str(), &named) != 0) {
+            if (errno == ENOENT) continue;
+            return last_os_error();
+        }
+        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return FileLock(std::exchange(locked.fd, -1));
+    }
+}
+
+Result<Creation> create_text(const path& file, std::string_view content) {
+    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (output.fd < 0) {
+        if (errno == EEXIST) return Creation::already_exists;
+        return last_os_error();
+    }
+    auto written = [&]() -> Result<> {
+        TRY(write_all(output.fd, content));
+        if (output.release_and_close() != 0) return last_os_error();
+        return {};
+    }();
+    if (!written) {
+        // A half-written file would stand in the way of the next attempt.
+        ::unlink(file.c_str());
+        return std::unexpected(std::move(written).error());
+    }
+    return Creation::created;
+}
+
+Result<unsigned> permission_bits(const path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return last_os_error();
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+Result<> set_permission_bits(const path& file, unsigned bits) {
+    if (::chmod(file.c_str(), static_cast<mode_t>(bits & 07777)) != 0) return last_os_error();
+    return {};
 }
 
 Result<> create_directories(const path& directory) {

@@ -17,18 +17,50 @@ using std::filesystem::path;
 
 enum class FileType { regular, directory, symlink, other };
 
-/// The whole file as UTF-8 text; content that is not valid UTF-8 fails with
-/// "stream did not contain valid UTF-8".
+/// The whole file as UTF-8 text. Only a regular file is read: anything else
+/// (a device, a FIFO, a socket) fails without being waited on; content that
+/// is not valid UTF-8 fails with "stream did not contain valid UTF-8".
 [[nodiscard]] Result<std::string> read_text(const path& file);
 
 /// Writes the whole file. A new file is created with 0666 before the umask.
-/// An existing regular file is replaced atomically (a temporary file in the
-/// same directory, flushed, given the target's permission bits, renamed over
-/// it; through a symbolic link the link's target is replaced), so a failed
-/// write leaves the old content intact; where no temporary file can be made
-/// there, it is truncated and written in place. Missing parent directories
-/// are not created.
+/// The content goes to a temporary file in the same directory, flushed and
+/// renamed over the target, so a failed or interrupted write leaves the old
+/// content intact and a new file either whole or absent. Where the file
+/// system allows it the temporary file has no name until just before the
+/// rename; a named one is removed on failure and on SIGINT, SIGTERM or
+/// SIGHUP. A replaced file keeps its permission bits; through a symbolic
+/// link the link's target is replaced. Where no temporary file can be made
+/// there, an existing file is truncated and written in place. Missing parent
+/// directories are not created.
 [[nodiscard]] Result<> write_text(const path& file, std::string_view content);
+
+/// An exclusive advisory lock (`flock`) on a file or directory, held for as
+/// long as the value lives. It binds only those who take it too.
+class FileLock {
+public:
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&&) = delete;
+    ~FileLock();
+
+private:
+    friend Result<FileLock> lock_exclusive(const path& file);
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+/// Waits until `file` is locked by no one else and locks it. A file that
+/// another holder replaced by a rename while this one waited is locked
+/// anew under its path, so that the lock always guards what the path names.
+/// Errors are the system's own.
+[[nodiscard]] Result<FileLock> lock_exclusive(const path& file);
+
+enum class Creation { created, already_exists };
+
+/// Creates `file` exclusively (0666 before the umask) and writes it whole,
+/// so that of two writers racing for one path only one succeeds. Any entry
+/// already at the path, a dangling symbolic link included, is left alone and
+/// reported as `already_exists`. A file whose write fails is removed again.
+[[nodiscard]] Result<Creation> create_text(const path& file, std::string_view content);
 
 /// Creates `directory` with all missing parents (0777 before the umask);
 /// an existing directory is no failure.
@@ -38,6 +70,11 @@ enum class FileType { regular, directory, symlink, other };
 [[nodiscard]] Result<FileType> status(const path& file);
 /// File type of the entry itself, not following a symbolic link.
 [[nodiscard]] Result<FileType> symlink_status(const path& file);
+
+/// The permission bits (`mode & 07777`), following symbolic links.
+[[nodiscard]] Result<unsigned> permission_bits(const path& file);
+/// Sets the permission bits to exactly `bits`, following symbolic links.
+[[nodiscard]] Result<> set_permission_bits(const path& file, unsigned bits);
 
 /// True when `status` succeeds.
 [[nodiscard]] bool exists(const path& file);

@@ -179,6 +179,22 @@ bool is_control(char32_t code_point) {
     return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
 }
 
+std::string_view printable_form(const Decoded& decoded, std::string_view bytes) {
+    if (decoded.valid && !is_control(decoded.code_point)) return bytes;
+    return decoded.code_point == '\t' && decoded.valid ? " " : "\xEF\xBF\xBD";
+}
+
+std::string printable(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    while (!value.empty()) {
+        const Decoded decoded = decode(value);
+        out += printable_form(decoded, value.substr(0, decoded.length));
+        value.remove_prefix(decoded.length);
+    }
+    return out;
+}
+
 bool is_white_space(char32_t code_point) {
     return is_scalar_value(code_point) && u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_WHITE_SPACE);
 }

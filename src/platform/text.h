@@ -35,6 +35,15 @@ void append_utf8(std::string& out, char32_t code_point);
 /// C0 controls, DEL and C1 controls: characters a terminal acts on rather than shows.
 [[nodiscard]] bool is_control(char32_t code_point);
 
+/// How a terminal is shown the character `decoded`, made of `bytes`, so that
+/// it never acts on it: a tab as one blank, any other control character and
+/// an invalid sequence as U+FFFD, every other character as it is.
+[[nodiscard]] std::string_view printable_form(const Decoded& decoded, std::string_view bytes);
+
+/// `value` with every character in its printable form: safe to hand to a
+/// terminal, which then shows it on one line.
+[[nodiscard]] std::string printable(std::string_view value);
+
 /// The Unicode White_Space property.
 [[nodiscard]] bool is_white_space(char32_t code_point);
 

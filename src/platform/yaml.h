@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,10 +14,11 @@
 namespace tavrin_workflow::yaml {
 
 struct Value;
+struct Entry;
 
 using Sequence = std::vector<Value>;
 /// Insertion-ordered; keys are values themselves.
-using Mapping = std::vector<std::pair<Value, Value>>;
+using Mapping = std::vector<Entry>;
 
 struct Null {
     bool operator==(const Null&) const = default;
@@ -40,6 +40,14 @@ struct Value {
     bool operator==(const Value& other) const = default;
 };
 
+/// One key and its value in a `Mapping`.
+struct Entry {
+    Value key;
+    Value value;
+
+    bool operator==(const Entry&) const = default;
+};
+
 [[nodiscard]] Value tagged(std::string tag, Value inner);
 
 /// The value with every tag around it looked through.
@@ -48,9 +56,10 @@ struct Value {
 /// Reads exactly one document. Empty or comment-only text reads as null.
 /// Rejects syntax errors, several documents, duplicate keys in any mapping,
 /// integers beyond both 64-bit ranges, nesting deeper than 128 levels,
-/// aliases that would expand past about 100,000 nodes and anchors that
-/// together hold more than a million nodes. The error is the
-/// reader's own description; callers add their context message.
+/// aliases that would expand past about 100,000 nodes or 16 MiB of scalar
+/// and tag text, and anchors that together hold more than a million nodes.
+/// The error is the reader's own description; callers add their context
+/// message.
 [[nodiscard]] Result<Value> read(std::string_view text);
 
 /// `read` for a text that must hold a mapping: a text without any node

@@ -38,6 +38,9 @@ constexpr std::size_t max_nodes = 100'000;
 // Each anchor keeps its own copy of its node, so nested anchors multiply
 // copying work as aliases do; this bound is far beyond what real files anchor.
 constexpr std::size_t max_anchored_nodes = 10 * max_nodes;
+// One anchored node can be as long as the text, and every alias copies it:
+// what aliases add is counted in bytes of scalar and tag text too.
+constexpr std::size_t max_expanded_bytes = std::size_t{16} << 20;
 
 std::string position(const yaml_mark_t& mark) {
     return " at line " + std::to_string(mark.line + 1) + " column " + std::to_string(mark.column + 1);
@@ -87,6 +90,7 @@ struct Anchored {
     Value value;
     std::size_t nodes;
     std::size_t height;
+    std::size_t bytes;
 };
 
 /// A sequence or mapping whose end event has not come yet.
@@ -96,6 +100,7 @@ struct OpenCollection {
     std::string anchor;
     yaml_mark_t start;
     std::size_t nodes_before;
+    std::size_t bytes_before;
     std::size_t height = 1;
     std::optional<Value> key{};  // a mapping key still waiting for its value
     std::unordered_set<std::string> key_fingerprints{};
@@ -106,6 +111,9 @@ struct ReadState {
     std::unordered_map<std::string, Anchored> anchors;
     std::size_t nodes = 0;
     std::size_t anchored_nodes = 0;
+    /// Scalar and tag text in the tree so far, copies made by aliases included.
+    std::size_t bytes = 0;
+    std::size_t expanded_bytes = 0;
     int documents = 0;
     Value root;
 };
@@ -163,11 +171,11 @@ Result<Value> tag_collection(Value value, const std::string& tag) {
 }
 
 Result<void> remember(ReadState& state, std::string anchor, const Value& value, std::size_t nodes,
-                      std::size_t height, const yaml_mark_t& mark) {
+                      std::size_t height, std::size_t bytes, const yaml_mark_t& mark) {
     state.anchored_nodes += nodes;
     if (state.anchored_nodes > max_anchored_nodes)
         return fail("anchors hold more than " + std::to_string(max_anchored_nodes) + " nodes" + position(mark));
-    state.anchors.insert_or_assign(std::move(anchor), Anchored{value, nodes, height});
+    state.anchors.insert_or_assign(std::move(anchor), Anchored{value, nodes, height, bytes});
     return {};
 }
 
@@ -184,16 +192,24 @@ Result<void> on_event(ReadState& state, const yaml_event_t& event) {
             const Anchored& anchored = found->second;
             if (state.nodes + anchored.nodes > max_nodes)
                 return fail("aliases expand to more than " + std::to_string(max_nodes) + " nodes" + position(mark));
+            if (state.expanded_bytes + anchored.bytes > max_expanded_bytes)
+                return fail("aliases expand to more than " + std::to_string(max_expanded_bytes) + " bytes" +
+                            position(mark));
             if (state.open.size() + anchored.height > max_depth)
                 return fail("nesting deeper than " + std::to_string(max_depth) + " levels" + position(mark));
             state.nodes += anchored.nodes;
+            state.bytes += anchored.bytes;
+            state.expanded_bytes += anchored.bytes;
             return place(state, anchored.value, anchored.height, mark);
         }
         case YAML_SCALAR_EVENT: {
             auto value = scalar_value(event);
             if (!value) return fail(value.error().message + position(mark));
             ++state.nodes;
-            if (event.data.scalar.anchor) TRY(remember(state, text_of(event.data.scalar.anchor), *value, 1, 0, mark));
+            const std::size_t bytes = event.data.scalar.length + text_of(event.data.scalar.tag).size();
+            state.bytes += bytes;
+            if (event.data.scalar.anchor)
+                TRY(remember(state, text_of(event.data.scalar.anchor), *value, 1, 0, bytes, mark));
             return place(state, std::move(*value), 0, mark);
         }
         case YAML_SEQUENCE_START_EVENT:
@@ -205,8 +221,9 @@ Result<void> on_event(ReadState& state, const yaml_event_t& event) {
             const auto& tag = is_sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag;
             const auto& anchor = is_sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
             state.open.push_back(OpenCollection{is_sequence ? Value{Sequence{}} : Value{Mapping{}}, text_of(tag),
-                                                text_of(anchor), mark, state.nodes});
+                                                text_of(anchor), mark, state.nodes, state.bytes});
             ++state.nodes;
+            state.bytes += state.open.back().tag.size();
             return {};
         }
         case YAML_SEQUENCE_END_EVENT:
@@ -217,7 +234,7 @@ Result<void> on_event(ReadState& state, const yaml_event_t& event) {
             if (!value) return fail(value.error().message + position(done.start));
             if (!done.anchor.empty())
                 TRY(remember(state, std::move(done.anchor), *value, state.nodes - done.nodes_before, done.height,
-                             done.start));
+                             state.bytes - done.bytes_before, done.start));
             return place(state, std::move(*value), done.height, done.start);
         }
         default:
@@ -240,6 +257,8 @@ struct Event {
 
 /// The document's root node; none when the text holds no document at all.
 Result<std::optional<Value>> read_root(std::string_view text) {
+    // libyaml asserts on a null input even when its length is 0.
+    if (text.data() == nullptr) text = "";
     Parser parser;
     yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     ReadState state;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/yaml.h"
 #include "platform/yaml_scalar.h"
@@ -24,6 +25,50 @@ struct Emitter {
     Emitter(const Emitter&) = delete;
     Emitter& operator=(const Emitter&) = delete;
 };
+
+/// Tags that libyaml would write in a form its reader rejects, set aside
+/// while the emitter writes a stand-in for each.
+struct VerbatimTags {
+    /// Each stand-in is this and its index; chosen so that nothing else in the text holds it.
+    std::string stand_in;
+    std::vector<std::string> tags{};
+};
+
+constexpr std::string_view core_prefix = "tag:yaml.org,2002:";
+
+/// The emitter writes a tag under its "!" or "!!" handle as the handle and
+/// the rest, keeping ",", "[" and "]", where the reader ends the short form.
+bool short_form_breaks(std::string_view tag) {
+    std::string_view rest;
+    if (tag.starts_with(core_prefix)) {
+        rest = tag.substr(core_prefix.size());
+    } else if (tag.starts_with('!')) {
+        rest = tag.substr(1);
+    } else {
+        return false;  // no handle fits: the emitter writes it verbatim itself
+    }
+    return rest.find_first_of(",[]") != std::string_view::npos;
+}
+
+/// `tag` as the reader takes it between "!<" and ">": URI characters as
+/// they are, every other byte escaped as "%" and two hex digits.
+std::string verbatim(std::string_view tag) {
+    constexpr std::string_view kept = "-_;/?:@&=+$,.!~*'()[]";
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string out = "!<";
+    for (const char c : tag) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (alphanumeric || kept.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out + ">";
+}
 
 int append_output(void* data, unsigned char* buffer, std::size_t size) {
     static_cast<std::string*>(data)->append(reinterpret_cast<const char*>(buffer), size);
@@ -76,7 +121,8 @@ Result<void> emit_scalar(yaml_emitter_t& emitter, std::string_view text, const s
                                              implicit, implicit, style));
 }
 
-Result<void> emit_value(yaml_emitter_t& emitter, const Value& value, const std::string* tag) {
+Result<void> emit_value(yaml_emitter_t& emitter, VerbatimTags& verbatim_tags, const Value& value,
+                        const std::string* tag) {
     const int implicit = tag ? 0 : 1;
     return std::visit([&](const auto& v) -> Result<void> {
         using T = std::decay_t<decltype(v)>;
@@ -95,15 +141,15 @@ Result<void> emit_value(yaml_emitter_t& emitter, const Value& value, const std::
             const auto style = v.empty() ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE;
             TRY(emit(emitter, event,
                      yaml_sequence_start_event_initialize(&event, nullptr, bytes(tag), implicit, style)));
-            for (const Value& item : v) TRY(emit_value(emitter, item, nullptr));
+            for (const Value& item : v) TRY(emit_value(emitter, verbatim_tags, item, nullptr));
             return emit(emitter, event, yaml_sequence_end_event_initialize(&event));
         } else if constexpr (std::is_same_v<T, Mapping>) {
             const auto style = v.empty() ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE;
             TRY(emit(emitter, event,
                      yaml_mapping_start_event_initialize(&event, nullptr, bytes(tag), implicit, style)));
             for (const auto& [key, item] : v) {
-                TRY(emit_value(emitter, key, nullptr));
-                TRY(emit_value(emitter, item, nullptr));
+                TRY(emit_value(emitter, verbatim_tags, key, nullptr));
+                TRY(emit_value(emitter, verbatim_tags, item, nullptr));
             }
             return emit(emitter, event, yaml_mapping_end_event_initialize(&event));
         } else {
@@ -111,14 +157,16 @@ Result<void> emit_value(yaml_emitter_t& emitter, const Value& value, const std::
             if (tag) return fail("cannot write a tagged value inside another tagged value");
             if (v.tag.empty() || v.tag == "!" || core_tag(v.tag))
                 return fail("cannot write the tag \"" + v.tag + "\" on a tagged value");
-            return emit_value(emitter, v.value ? *v.value : Value{}, &v.tag);
+            const Value& inner = v.value ? *v.value : Value{};
+            if (!short_form_breaks(v.tag)) return emit_value(emitter, verbatim_tags, inner, &v.tag);
+            const std::string stand_in = verbatim_tags.stand_in + std::to_string(verbatim_tags.tags.size());
+            verbatim_tags.tags.push_back(v.tag);
+            return emit_value(emitter, verbatim_tags, inner, &stand_in);
         }
     }, value.data);
 }
 
-}  // namespace
-
-Result<std::string> write(const Value& value) {
+Result<std::string> write_once(const Value& value, VerbatimTags& verbatim_tags) {
     Emitter owner;
     yaml_emitter_t& emitter = owner.emitter;
     std::string out;
@@ -129,13 +177,44 @@ Result<std::string> write(const Value& value) {
     yaml_event_t event;
     TRY(emit(emitter, event, yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING)));
     TRY(emit(emitter, event, yaml_document_start_event_initialize(&event, nullptr, nullptr, nullptr, 1)));
-    TRY(emit_value(emitter, value, nullptr));
+    TRY(emit_value(emitter, verbatim_tags, value, nullptr));
     TRY(emit(emitter, event, yaml_document_end_event_initialize(&event, 1)));
     TRY(emit(emitter, event, yaml_stream_end_event_initialize(&event)));
     // After a "|+" block the emitter closes the document with "..." although
     // the end of the text ends the block just as well.
     if (out.ends_with("\n...\n")) out.resize(out.size() - 4);
     return out;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+Result<std::string> write(const Value& value) {
+    for (std::size_t attempt = 0;; ++attempt) {
+        VerbatimTags verbatim_tags{"tavrin-verbatim-" + std::to_string(attempt) + "-"};
+        std::string out = TRY(write_once(value, verbatim_tags));
+        if (verbatim_tags.tags.empty()) return out;
+        // Each stand-in is written once, in order; any other occurrence is the
+        // value's own text, and the next attempt takes another stand-in.
+        const std::string written = "!<" + verbatim_tags.stand_in;
+        if (occurrences(out, written) != verbatim_tags.tags.size()) continue;
+        std::string replaced;
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < verbatim_tags.tags.size(); ++k) {
+            const std::size_t at = out.find(written, from);
+            replaced.append(out, from, at - from);
+            replaced += verbatim(verbatim_tags.tags[k]);
+            from = at + written.size() + std::to_string(k).size() + 1;  // and its closing ">"
+        }
+        replaced.append(out, from);
+        return replaced;
+    }
 }
 
 }  // namespace tavrin_workflow::yaml

@@ -16,23 +16,29 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view SUMMARY_KEY = "summary: ";
 
-/// Replaces each pair's placeholder left to right; what a pair inserts is not
-/// searched again by that pair, only by the pairs after it.
+/// Replaces every placeholder in one pass from left to right, without
+/// overlapping (on a tie the earlier pair wins): an inserted value is never
+/// searched again, so a title holding a placeholder stays as typed.
 std::string fill(std::string_view text, const Placeholders& pairs) {
-    std::string current(text);
-    for (const auto& [placeholder, value] : pairs) {
-        if (placeholder.empty()) continue;
-        std::string next;
-        std::size_t from = 0;
-        for (std::size_t at; (at = current.find(placeholder, from)) != std::string::npos;
-             from = at + placeholder.size()) {
-            next.append(current, from, at - from);
-            next += value;
-        }
-        next.append(current, from);
-        current = std::move(next);
+    constexpr std::size_t none = std::string_view::npos;
+    // Where each pair's placeholder occurs next; looked up again only once passed.
+    std::array<std::size_t, std::tuple_size_v<Placeholders>> next{};
+    for (std::size_t i = 0; i < pairs.size(); ++i) next[i] = pairs[i].first.empty() ? none : text.find(pairs[i].first);
+    std::string filled;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t chosen = pairs.size();
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (next[i] != none && (chosen == pairs.size() || next[i] < next[chosen])) chosen = i;
+        if (chosen == pairs.size()) break;
+        filled.append(text.substr(from, next[chosen] - from));
+        filled += pairs[chosen].second;
+        from = next[chosen] + pairs[chosen].first.size();
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (next[i] != none && next[i] < from) next[i] = text.find(pairs[i].first, from);
     }
-    return current;
+    filled.append(text.substr(from));
+    return filled;
 }
 
 struct LineSpan {
@@ -84,6 +90,13 @@ Result<> make_directories(const fs::path& directory, const fs::path& shown) {
     return context(files::create_directories(directory), "Failed to create ", shown);
 }
 
+/// Held while the next id is chosen and the item made, so that runs at the
+/// same time neither share an id nor make one item twice. Taking it is the
+/// first step of listing the directory, and fails as one.
+Result<files::FileLock> lock_items(const fs::path& items) {
+    return context(files::lock_exclusive(items), "Failed to read ", items);
+}
+
 }  // namespace
 
 Result<> write_template(const fs::path& path, std::string_view template_text, const Placeholders& pairs) {
@@ -117,8 +130,11 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
     const std::string slug = status::slugify(name);
     if (slug.empty()) return fail("Name must contain at least one letter or digit.");
 
-    // Not created here: a missing directory gives id 1 and is made with the folder.
     const fs::path items = root / "workflow" / "workstreams";
+    // Made first so that it can be locked. It is missing only before the
+    // first workstream, with id 1, whose folder a failure names.
+    if (!files::exists(items)) TRY(make_directories(items, items / (status::format_id(1, 3) + "-" + slug)));
+    const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 3);
     const std::string title = status::titleize(name);
@@ -156,6 +172,7 @@ Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
 
     const fs::path items = root / "workflow" / "patches";
     TRY(make_directories(items, items));
+    const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 4);
     const std::string title = status::titleize(name);

@@ -22,7 +22,8 @@ using Placeholders = std::array<std::pair<std::string_view, std::string>, 4>;
 /// The new patch file's path relative to the root.
 [[nodiscard]] Result<std::filesystem::path> create_patch(const std::filesystem::path& root, std::string_view name);
 
-/// Fills `template_text` with the pairs, in order, and writes it whole to `path`.
+/// Fills `template_text` with the pairs and writes it whole to `path`. Every
+/// placeholder is replaced in one pass; an inserted value is not searched again.
 [[nodiscard]] Result<> write_template(const std::filesystem::path& path, std::string_view template_text,
                                       const Placeholders& pairs);
 

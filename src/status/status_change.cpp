@@ -2,9 +2,14 @@
 
 #include <utility>
 
+#include "platform/files.h"
+
 namespace tavrin_workflow::status {
 
 Result<StatusFile> change_status(const std::filesystem::path& status_file, StatusChange change) {
+    // Two changes at once would each write what they read, and one be lost.
+    // Taking the lock is the first step of reading the file, and fails as one.
+    const auto lock = TRY(context(files::lock_exclusive(status_file), "Failed to read ", status_file));
     auto file = TRY(StatusFile::read(status_file));
     TRY(StatusFile::set_status(file, change.status));
     if (change.summary) StatusFile::set_summary(file, *change.summary);

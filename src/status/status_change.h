@@ -21,8 +21,9 @@ struct StatusChange {
 };
 
 /// The one way an item's status changes on disk: its status file is read,
-/// the change applied, `updated` set to today and the file written back.
-/// Returns the file as written.
+/// the change applied, `updated` set to today and the file written back, all
+/// under an exclusive lock on the file, so that changes made at the same
+/// time follow each other. Returns the file as written.
 [[nodiscard]] Result<StatusFile> change_status(const std::filesystem::path& status_file, StatusChange change);
 
 }  // namespace tavrin_workflow::status

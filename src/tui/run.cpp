@@ -50,10 +50,18 @@ Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem
 
 Result<> run(const std::filesystem::path& root) {
     auto raw_mode = TRY(step(terminal::RawMode::enable(), "Failed to enable raw terminal mode"));
+    terminal::SignalRestore on_signal(raw_mode);
     TeardownSteps steps;
     steps.disable_raw_mode = [&] { return raw_mode.disable(); };
 
+    // Standard output must be the terminal before anything is written to it.
+    if (auto size = terminal::terminal_size(); !size) {
+        Result<> not_a_terminal = std::unexpected(std::move(size).error());
+        return tear_down(steps, step(std::move(not_a_terminal), "Failed to initialize terminal"));
+    }
     auto output = terminal::Output::standard_output();
+    // Before the sequence is written: a signal half-way leaves it again.
+    on_signal.alternate_screen_entered();
     if (auto entered = terminal::enter_alternate_screen(output); !entered) {
         return tear_down(steps, step(std::move(entered), "Failed to enter alternate screen"));
     }
@@ -64,10 +72,19 @@ Result<> run(const std::filesystem::path& root) {
     steps.leave_alternate_screen = [&] { return terminal::leave_alternate_screen(screen->output()); };
     steps.show_cursor = [&] { return screen->show_cursor(); };
 
-    return tear_down(steps, [&]() -> Result<> {
-        AppState state{.items = TRY(load_items(root))};
-        return loop(*screen, state, root);
-    }());
+    Result<> outcome;
+    try {
+        outcome = [&]() -> Result<> {
+            AppState state{.items = TRY(load_items(root))};
+            return loop(*screen, state, root);
+        }();
+    } catch (...) {
+        // An error that is no error value still gives the terminal back
+        // before it goes on to end the program.
+        (void)tear_down(steps, {});
+        throw;
+    }
+    return tear_down(steps, std::move(outcome));
 }
 
 }  // namespace tavrin_workflow::tui

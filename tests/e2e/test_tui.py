@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -77,17 +78,18 @@ class TerminalInterface(unittest.TestCase):
         self.stty_before = os.path.join(self.dir, "stty-before")
         self.stty_after = os.path.join(self.dir, "stty-after")
 
-    def launch(self, recording=None):
+    def launch(self, recording=None, runner=None):
         """Starts tvr in a 120x30 tmux pane, its standard error going to a file.
 
         With `recording`, every byte tvr writes to the terminal is kept there:
-        tvr waits until the pane is being piped before it starts.
+        tvr waits until the pane is being piped before it starts. `runner` is
+        the shell command that starts it, "{tvr}" standing for the program.
         """
         go = os.path.join(self.dir, "go")
         wait = f"while [ ! -e '{go}' ]; do sleep 0.02; done; " if recording else ""
         script = (
             f"cd '{self.repo}' && {wait}stty -g > '{self.stty_before}'; "
-            f"'{os.path.abspath(TVR)}' 2> '{self.stderr_file}'; "
+            f"{(runner or '{tvr}').format(tvr=repr(os.path.abspath(TVR)))} 2> '{self.stderr_file}'; "
             f"echo $? > '{self.exit_file}'; stty -g > '{self.stty_after}'; sleep 60"
         )
         tmux("new-session", "-d", "-s", SESSION, "-x", "120", "-y", "30", "sh", "-c", script)
@@ -100,8 +102,13 @@ class TerminalInterface(unittest.TestCase):
         self.assertEqual(read(self.stty_before), read(self.stty_after), "raw mode was not switched off")
         self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{alternate_on}").strip(), "0")
 
-    def tearDown(self):
+    def end_session(self):
         subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+        gone = lambda: subprocess.run(["tmux", "has-session", "-t", SESSION], capture_output=True).returncode != 0
+        wait_for(gone)
+
+    def tearDown(self):
+        self.end_session()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def keys(self, *keys):
@@ -182,6 +189,43 @@ class TerminalInterface(unittest.TestCase):
             self.assertNotIn(text, written)
         self.assertNotIn("Tracked Items", screen())
 
+
+    def test_a_termination_signal_restores_the_terminal_and_ends_by_that_signal(self):
+        pid_file = os.path.join(self.dir, "pid")
+        # The shell's own id becomes tvr's through exec.
+        runner = f"sh -c 'echo $$ > \"$0\"; exec \"$1\"' '{pid_file}' {{tvr}}"
+        for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP), ("INT", signal.SIGINT)):
+            with self.subTest(signal=name):
+                self.end_session()
+                for stale in (self.exit_file, self.stty_after, pid_file):
+                    if os.path.exists(stale):
+                        os.remove(stale)
+                self.launch(runner=runner)
+                self.assertTrue(wait_for(lambda: "Tracked Items" in screen()), "the interface did not draw")
+                os.kill(int(read(pid_file)), number)
+                self.assertEqual(wait_for(lambda: read(self.exit_file).strip()), str(128 + number))
+                self.assert_terminal_restored()
+                self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip(), "1")
+
+    def test_an_error_that_escapes_the_loop_restores_the_terminal_first(self):
+        # A status file far larger than the memory tvr may take: reading it
+        # throws instead of returning an error value.
+        huge = os.path.join(self.repo, "workflow", "workstreams", "002-billing", "STATUS.md")
+        with open(huge, "r+b") as f:
+            f.truncate(1 << 30)
+        self.launch(runner="sh -c 'ulimit -v 400000; exec \"$0\"' {tvr}")
+        self.assertEqual(wait_for(lambda: read(self.exit_file).strip(), timeout=20), str(128 + signal.SIGABRT))
+        self.assert_terminal_restored()
+        self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip(), "1")
+        self.assertIn("std::bad_alloc", read(self.stderr_file))
+
+    def test_an_output_that_is_not_a_terminal_gets_nothing(self):
+        output = os.path.join(self.dir, "output")
+        self.launch(runner=f"{{tvr}} > '{output}'")
+        self.assertEqual(wait_for(lambda: read(self.exit_file).strip()), "1")
+        self.assertEqual(read(self.stderr_file), "Failed to initialize terminal\n")
+        self.assertEqual(read_bytes(output), "")
+        self.assert_terminal_restored()
 
 if __name__ == "__main__":
     unittest.main()

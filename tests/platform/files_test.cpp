@@ -10,7 +10,11 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tavrin_workflow::files {
@@ -35,6 +39,13 @@ mode_t permission_bits(const path& file) {
 
 bool running_as_root() { return ::geteuid() == 0; }
 
+std::vector<std::string> entry_names(const path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(FilesRead, ReturnsTheBytesOfValidUtf8) {
     TempDir dir;
     for (const std::string content : {"", "line one\r\nline two\n", "caf\xC3\xA9 \xF0\x9F\x98\x80"}) {
@@ -54,6 +65,40 @@ TEST(FilesRead, FailsWithTheSystemErrorOrInvalidUtf8) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "stream did not contain valid UTF-8");
 }
+
+struct NotRegularCase {
+    std::string name;
+    std::function<path(const TempDir&)> make;
+    friend void PrintTo(const NotRegularCase& c, std::ostream* out) { *out << c.name; }
+};
+
+std::string not_regular_name(const ::testing::TestParamInfo<NotRegularCase>& info) { return info.param.name; }
+
+class FilesReadNotRegular : public ::testing::TestWithParam<NotRegularCase> {};
+
+// Each of these once made a status listing allocate until it died or wait forever.
+TEST_P(FilesReadNotRegular, FailsAtOnceWithoutReading) {
+    TempDir dir;
+    const auto result = files::read_text(GetParam().make(dir));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "not a regular file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FilesReadNotRegular,
+    ::testing::Values(
+        NotRegularCase{"LinkToDevZero",
+                       [](const TempDir& dir) {
+                           fs::create_symlink("/dev/zero", dir / "STATUS.md");
+                           return dir / "STATUS.md";
+                       }},
+        NotRegularCase{"DevNull", [](const TempDir&) { return path("/dev/null"); }},
+        NotRegularCase{"FifoWithoutWriter",
+                       [](const TempDir& dir) {
+                           ::mkfifo((dir / "STATUS.md").c_str(), 0600);
+                           return dir / "STATUS.md";
+                       }}),
+    not_regular_name);
 
 TEST(FilesWrite, CreatesANewFileWithTheUmaskAppliedTo0666) {
     TempDir dir;
@@ -132,6 +177,42 @@ TEST(FilesWrite, AFailedReplacementLeavesTheOldContentAndNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(FilesWrite, ANewFileThatCannotBeWrittenWholeIsNotLeftBehind) {
+    TempDir dir;
+    const auto file = dir / "0001-p.md";
+    Result<> result;
+    {
+        testing::FileSizeLimit full_disk(4096);
+        result = files::write_text(file, std::string(64 * 1024, 'x'));
+    }
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), os_error(EFBIG));
+    EXPECT_EQ(entry_names(dir.path()), std::vector<std::string>{});
+}
+
+/// Writes far past a small file-size limit whose signal ends the process,
+/// as a kill in the middle of the write would.
+void write_until_killed(const path& file) {
+    rlimit no_core{};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limited{};
+    ::getrlimit(RLIMIT_FSIZE, &limited);
+    limited.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    (void)files::write_text(file, std::string(64 * 1024, 'x'));
+    std::_Exit(0);
+}
+
+// A temporary file left by a killed write would be listed as one more item.
+TEST(FilesWriteDeathTest, AWriteKilledHalfWayLeavesNoTemporaryFile) {
+    TempDir dir;
+    const auto file = dir.write("0001-p.md", "precious\n");
+    EXPECT_EXIT(write_until_killed(file), ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(entry_names(dir.path()), std::vector<std::string>{"0001-p.md"});
+    EXPECT_EQ(slurp(file), "precious\n");
+}
+
 TEST(FilesWrite, ReplacesWithoutLeavingTemporaryFiles) {
     TempDir dir;
     const auto file = dir.write("doc.md", "old\n");
@@ -148,6 +229,42 @@ TEST(FilesWrite, FailsOnAReadOnlyFile) {
     fs::permissions(file, fs::perms(0444));
     EXPECT_EQ(files::write_text(file, "x").error(), os_error(EACCES));
     EXPECT_EQ(slurp(file), "keep\n");
+}
+
+TEST(FilesCreate, CreatesANewFileOnly) {
+    TempDir dir;
+    ScopedUmask mask(027);
+    const auto file = dir / "new.yaml";
+    EXPECT_EQ(files::create_text(file, "first\n"), Creation::created);
+    EXPECT_EQ(slurp(file), "first\n");
+    EXPECT_EQ(permission_bits(file), 0640u);
+
+    // Whatever stands at the path stays as it was, a link that leads nowhere too.
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    for (const auto& taken : {file, dir.mkdir("folder"), dir / "dangling"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(files::create_text(taken, "second\n"), Creation::already_exists);
+    }
+    EXPECT_EQ(slurp(file), "first\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(files::create_text(dir / "missing" / "file.yaml", "x").error(), os_error(ENOENT));
+}
+
+TEST(FilesCreate, AFailedWriteLeavesNoFileBehind) {
+    TempDir dir;
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const auto result = files::create_text(dir / "big.json", std::string(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), os_error(EFBIG));
+    EXPECT_FALSE(fs::exists(dir / "big.json"));
 }
 
 TEST(FilesCreateDirectories, CreatesMissingParentsAndAcceptsAnExistingDirectory) {

@@ -75,6 +75,22 @@ TEST(TextLossy, DisplayPathShowsOneReplacementForAnInvalidByte) {
     EXPECT_EQ(display_path("relative/\xC3\xA9t\xC3\xA9"), "relative/\xC3\xA9t\xC3\xA9");
 }
 
+TEST(TextPrintable, LeavesNothingATerminalWouldActOn) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"plain, caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5", "plain, caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5"},
+        {"x \x1b]2;PWNED\x07\x1b[2J", "x \uFFFD]2;PWNED\uFFFD\uFFFD[2J"},
+        {"one\ntwo\rthree\r\n", "one\uFFFDtwo\uFFFDthree\uFFFD\uFFFD"},
+        {"a\tb\t\tc", "a b  c"},
+        {"del\x7f c1\xC2\x9B[2J nul" + std::string(1, '\0'), "del\uFFFD c1\uFFFD[2J nul\uFFFD"},
+        {"bad\xFF\xC0\x80 cut\xE2\x82", "bad\uFFFD\uFFFD\uFFFD cut\uFFFD"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        EXPECT_EQ(printable(bytes), expected);
+    }
+}
+
 TEST(TextEncode, AppendsUtf8AndReplacesNonScalarValues) {
     std::string out;
     for (char32_t c : {U'a', U'é', U'€', U'😀', char32_t{0xD800}, char32_t{0x110000}}) append_utf8(out, c);

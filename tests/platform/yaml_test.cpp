@@ -19,7 +19,7 @@ Value f(double number) { return Value{number}; }
 Value b(bool flag) { return Value{flag}; }
 Value null() { return Value{Null{}}; }
 Value seq(std::vector<Value> items) { return Value{Sequence(std::move(items))}; }
-Value map(std::vector<std::pair<Value, Value>> entries) { return Value{Mapping(std::move(entries))}; }
+Value map(Mapping entries) { return Value{std::move(entries)}; }
 
 struct ReadCase {
     std::string text;
@@ -144,6 +144,13 @@ TEST(YamlReadMapping, NoNodeIsAnEmptyMappingAndAnyOtherTopLevelFails) {
         EXPECT_FALSE(read_mapping(text)) << text;
 }
 
+TEST(YamlRead, AnEmptyViewWithoutDataIsAnEmptyText) {
+    const std::string_view nothing;
+    ASSERT_EQ(nothing.data(), nullptr);
+    EXPECT_EQ(read(nothing), Value{});
+    EXPECT_EQ(read_mapping(nothing), Mapping{});
+}
+
 TEST(YamlRead, ErrorsNameTheLine) {
     const auto duplicate = read("a: 1\nb:\n  c: 1\n  c: 2\n");
     ASSERT_FALSE(duplicate);
@@ -190,6 +197,45 @@ TEST(YamlRead, StopsAliasAndAnchorBombsAtTheirNodeLimits) {
     ASSERT_TRUE(small) << small.error().message;
     const Value three = seq({u(1), u(2), u(3)});
     EXPECT_EQ(*small, map({{s("a"), three}, {s("b"), seq({three, three, three})}}));
+}
+
+TEST(YamlRead, AliasesExpandTo16MiBOfTextAtMost) {
+    const auto aliases = [](const std::string& name, int count) {
+        std::string list = "[*" + name;
+        for (int k = 1; k < count; ++k) list += ", *" + name;
+        return list + "]\n";
+    };
+    // One long string under lists of ten aliases of the list before: 30 KB of text.
+    const auto tenfold = [&](int levels) {
+        std::string text = "l0: &l0 " + std::string(30'000, 'x') + "\n";
+        for (int level = 1; level <= levels; ++level) {
+            const std::string name = "l" + std::to_string(level);
+            text += name + ": &" + name + " " + aliases("l" + std::to_string(level - 1), 10);
+        }
+        return text;
+    };
+    const std::string mebibyte(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"tenfold, 3.3 MB", tenfold(2), true},
+        {"tenfold, 33 MB", tenfold(3), false},
+        {"16 MiB", "a: &a " + mebibyte + "\nb: " + aliases("a", 16), true},
+        {"a byte more", "a: &a x" + mebibyte + "\nb: " + aliases("a", 16), false},
+        {"tags count too", "a: &a !t" + mebibyte + " []\nb: " + aliases("a", 16), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = read(c.text);
+        EXPECT_EQ(value.has_value(), c.reads);
+        if (!value) {
+            EXPECT_TRUE(value.error().message.starts_with("aliases expand to more than 16777216 bytes"))
+                << value.error().message;
+        }
+    }
 }
 
 TEST(YamlRead, LimitsNestingTo128Levels) {
@@ -276,6 +322,37 @@ TEST(YamlWrite, QuotesAStringThatCannotStandPlain) {
     EXPECT_EQ(read(*written), value);
 }
 
+TEST(YamlWrite, TagsWhoseShortFormWouldNotReadBackAreWrittenVerbatim) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a: !<tag:yaml.org,2002:]> x\n", "a: !<tag:yaml.org,2002:]> x\n"},
+        {"a: !<!a,b> x\n", "a: !<!a,b> x\n"},
+        {"a: !a%2Cb [1]\n", "a: !<!a,b>\n- 1\n"},
+        {"a: !<!x[1]> {k: !<!]> v}\n", "a: !<!x[1]>\n  k: !<!]> v\n"},
+        {"a: !<!%25%23%C3%A9,> x\n", "a: !<!%25%23%C3%A9,> x\n"},
+        // The value's own text holds what the writer first stands in for the tag.
+        {"[!<!a,b> '!<tavrin-verbatim-0-0>']\n", "- !<!a,b> '!<tavrin-verbatim-0-0>'\n"},
+        // Short forms that read back stay short.
+        {"a: !a%2Fb x\n", "a: !a/b x\n"},
+        {"a: !<!!x> x\n", "a: !%21x x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto value = read(c.text);
+        ASSERT_TRUE(value) << value.error().message;
+        const auto written = write(*value);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(*written, c.written);
+        const auto back = read(*written);
+        ASSERT_TRUE(back) << back.error().message;
+        EXPECT_EQ(*back, *value);
+        EXPECT_EQ(write(*back), *written);
+    }
+}
+
 TEST(YamlWrite, RejectsValuesThatWouldNotReadBack) {
     const std::vector<Value> values = {
         tagged("!a", tagged("!b", s("x"))),
@@ -329,7 +406,7 @@ TEST(YamlWrite, EveryWrittenValueReadsBack) {
     ASSERT_TRUE(nan_text);
     const auto nan_back = read(*nan_text);
     ASSERT_TRUE(nan_back);
-    const Value& inner = std::get<Mapping>(nan_back->data).at(0).second;
+    const Value& inner = std::get<Mapping>(nan_back->data).at(0).value;
     EXPECT_TRUE(std::holds_alternative<double>(inner.data) && std::isnan(std::get<double>(inner.data)));
 }
 

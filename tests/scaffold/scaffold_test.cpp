@@ -2,12 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -15,6 +14,8 @@
 
 #include "scaffold/templates.h"
 #include "status/status_file.h"
+#include "support/at_once.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tavrin_workflow::scaffold {
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using status::StatusFile;
+using testing::FileSizeLimit;
 using testing::slurp;
 using testing::TempDir;
 
@@ -35,29 +37,6 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 std::string ready(std::string_view title) { return std::string(title) + " is active and ready for implementation."; }
-
-/// Lowers the largest file this process may write, so that a write past it
-/// fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int);
-};
 
 class Scaffold : public ::testing::Test {
 protected:
@@ -213,21 +192,21 @@ TEST_F(Scaffold, WorkstreamIdsStartAtOneAndGrowPastThreeDigits) {
     EXPECT_TRUE(fs::is_regular_file(root / *next / "decisions/README.md"));
 }
 
-TEST_F(Scaffold, TodayInATitleIsFilledInEveryDocument) {
+TEST_F(Scaffold, APlaceholderInATitleStaysAsTypedInEveryDocument) {
     const auto relative = create_workstream(root.path(), "review {{TODAY}}");
     ASSERT_TRUE(relative) << relative.error().message;
     EXPECT_EQ(*relative, fs::path("workflow/workstreams/001-review-today"));
     for (const char* document : {"STATUS.md", "spec.md", "ux.md", "plan.md", "tasks.md", "decisions/README.md"}) {
         const std::string text = slurp(root / *relative / document);
-        EXPECT_EQ(text.find("{{"), std::string::npos) << document;
-        EXPECT_NE(text.find("Review " + today), std::string::npos) << document;
+        EXPECT_NE(text.find("Review {{TODAY}}"), std::string::npos) << document;
+        EXPECT_EQ(text.find("Review " + today), std::string::npos) << document;
     }
 
-    const auto patch = create_patch(root.path(), "review {{TODAY}}");
+    const auto patch = create_patch(root.path(), "{{TODAY}} report");
     ASSERT_TRUE(patch) << patch.error().message;
     const std::string text = slurp(root / *patch);
-    EXPECT_EQ(text.find("{{"), std::string::npos);
-    EXPECT_NE(text.find("# Patch: Review " + today + "\n"), std::string::npos);
+    EXPECT_NE(text.find("# Patch: {{TODAY}} Report\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("updated: " + today + "\n"), std::string::npos) << text;
 }
 
 TEST_F(Scaffold, ExistingWorkstreamFolderIsRefusedUntouched) {
@@ -276,6 +255,49 @@ TEST_F(Scaffold, HalfMadeWorkstreamStaysAndCountsForTheNextId) {
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_EQ(*again, fs::path("workflow/workstreams/002-x"));
     EXPECT_TRUE(fs::exists(half / "STATUS.md"));
+}
+
+TEST_F(Scaffold, AFullDiskLeavesNoEmptyDocument) {
+    // Too little room for any document: the first write fails.
+    FileSizeLimit full_disk(100);
+    const auto workstream = create_workstream(root.path(), "x");
+    ASSERT_FALSE(workstream);
+    EXPECT_EQ(workstream.error().message, "Failed to write " + shown("workflow/workstreams/001-x/STATUS.md"));
+    EXPECT_TRUE(fs::is_directory(root / "workflow/workstreams/001-x/decisions"));
+    EXPECT_FALSE(fs::exists(root / "workflow/workstreams/001-x/STATUS.md"));
+
+    const auto patch = create_patch(root.path(), "y");
+    ASSERT_FALSE(patch);
+    EXPECT_EQ(patch.error().message, "Failed to write " + shown("workflow/patches/0001-y.md"));
+    EXPECT_TRUE(fs::is_empty(root / "workflow/patches"));
+}
+
+// Each run reports the item it made; no two may share an id or an item.
+TEST_F(Scaffold, RunsAtTheSameTimeEachMakeTheirOwnItem) {
+    constexpr int runs = 12;
+    const fs::path reports = root.mkdir("reports");
+    const auto report = [&](int run, const Result<fs::path>& made) {
+        if (!made) return false;
+        root.write(reports / std::to_string(run), made->string());
+        return true;
+    };
+    ASSERT_TRUE(testing::run_at_once(runs, [&](int run) {
+        return report(run, run % 2 == 0 ? create_workstream(root.path(), "same name")
+                                        : create_patch(root.path(), "same name"));
+    }));
+
+    std::set<std::string> made;
+    for (int run = 0; run < runs; ++run) made.insert(slurp(reports / std::to_string(run)));
+    std::set<std::string> expected;
+    for (int id = 1; id <= runs / 2; ++id) {
+        expected.insert("workflow/workstreams/00" + std::to_string(id) + "-same-name");
+        expected.insert("workflow/patches/000" + std::to_string(id) + "-same-name.md");
+    }
+    EXPECT_EQ(made, expected);
+    for (const auto& item : made) {
+        const fs::path status = fs::path(item).extension() == ".md" ? root / item : root / item / "STATUS.md";
+        EXPECT_TRUE(StatusFile::read(status)) << item;
+    }
 }
 
 // ---- create_patch ----
@@ -467,7 +489,7 @@ Placeholders pairs(std::string a, std::string b = "", std::string_view third = "
 
 class Fill : public Scaffold, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(Fill, ReplacesPairsInOrder) {
+TEST_P(Fill, ReplacesEveryPlaceholderInOnePass) {
     const fs::path file = root / "out.md";
     ASSERT_TRUE(write_template(file, GetParam().text, GetParam().pairs));
     EXPECT_EQ(slurp(file), GetParam().expected);
@@ -478,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"every_occurrence", "{{A}} and {{A}}\n{{D}}", pairs("a"), "a and a\nd"},
         FillCase{"own_value_not_searched_again", "{{A}}-{{A}}", pairs("{{A}}{{A}}"), "{{A}}{{A}}-{{A}}{{A}}"},
-        FillCase{"later_pair_fills_earlier_value", "<{{A}}>", pairs("{{B}}{{D}}", "b"), "<bd>"},
+        FillCase{"later_placeholder_in_earlier_value_stays", "<{{A}}>", pairs("{{B}}{{D}}", "b"), "<{{B}}{{D}}>"},
+        FillCase{"placeholder_made_across_a_value_stays", "{{A}}B}}", pairs("{{", "b"), "{{B}}"},
         FillCase{"earlier_placeholder_in_later_value_stays", "<{{B}}>", pairs("a", "{{A}}"), "<{{A}}>"},
         FillCase{"left_to_right_without_overlap", "xxxxx", pairs("a", "b", "xx"), "ccx"},
         FillCase{"no_placeholders", "plain\n", pairs("a"), "plain\n"}),

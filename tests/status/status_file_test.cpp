@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
+#include <tuple>
 
 #include "support/temp_dir.h"
 
@@ -118,10 +121,34 @@ TEST_F(StatusFileTest, HostileFrontMatterFailsFastAsInvalid) {
     }
 }
 
+TEST_F(StatusFileTest, LongTextAliasedOverAndOverIsInvalid) {
+    // 30 KB that would take gigabytes: a long string under lists of ten aliases of the list before.
+    std::string front = "status: open\na: &a " + std::string(30'000, 'x') + "\n";
+    for (const auto& [name, below, count] : {std::tuple{"b", "a", 10}, {"c", "b", 10}, {"d", "c", 10},
+                                             {"e", "d", 10}, {"f", "e", 7}}) {
+        front += std::string(name) + ": &" + name + " [*" + below;
+        for (int k = 1; k < count; ++k) front += std::string(", *") + below;
+        front += "]\n";
+    }
+    EXPECT_EQ(error_of("---\n" + front + "---\n"), "Invalid frontmatter in " + path.string());
+}
+
 TEST_F(StatusFileTest, UnreadableFilesFailWithTheReadMessage) {
     dir.write("STATUS.md", "---\nstatus: open\nsummary: \xff\nupdated: x\n---\n");
     EXPECT_EQ(StatusFile::read(path).error().message, "Failed to read " + path.string());
     EXPECT_EQ(StatusFile::read(dir / "missing.md").error().message, "Failed to read " + (dir / "missing.md").string());
+}
+
+TEST_F(StatusFileTest, AStatusFileThatIsNotARegularFileFailsWithTheReadMessage) {
+    fs::create_symlink("/dev/zero", path);
+    const auto endless = StatusFile::read(path);
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error().message, "Failed to read " + path.string());
+    ASSERT_TRUE(endless.error().cause);
+
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(StatusFile::read(path).error().message, "Failed to read " + path.string());
 }
 
 TEST_F(StatusFileTest, ValuesAsTheReaderTypesThem) {
@@ -157,6 +184,9 @@ TEST_F(StatusFileTest, ReadThenWrite) {
          "---\nstatus: open\nsummary: s\nupdated: d\nhuge: .inf\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\n\r\nx\n",
          "---\nstatus: open\nsummary: s\nupdated: d\n\n---\n\n\r\nx\n"},
+        // A tag that only the verbatim form carries back.
+        {"---\nstatus: open\nsummary: s\nupdated: d\nnote: !<!a,b> x\n---\n",
+         "---\nstatus: open\nsummary: s\nupdated: d\nnote: !<!a,b> x\n\n---\n"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(round_trip(text), expected) << text;
 }

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <utility>
 
 #include "platform/files.h"
 #include "status/status_file.h"
@@ -187,6 +190,20 @@ TEST(ReadArtifact, ReadErrorsBecomeTheFallbackText) {
     // A workstream has no patch file of its own: its folder is read, and fails.
     EXPECT_THAT(read_artifact(item, ArtifactKind::Patch),
                 ::testing::StartsWith("Missing artifact: " + folder.string() + "\n\nFailed to read artifact: "));
+}
+
+TEST(ReadArtifact, ADocumentThatIsNotARegularFileIsShownAsAReadFailure) {
+    TempDir dir;
+    add_workstream(dir, "001-a");
+    const fs::path folder = dir / "workflow/workstreams/001-a";
+    // Once an endless read until memory ran out, and a wait for a writer.
+    fs::create_symlink("/dev/zero", folder / "spec.md");
+    ASSERT_EQ(::mkfifo((folder / "ux.md").c_str(), 0600), 0);
+    const auto item = item_at(folder, TrackedKind::Workstream);
+    for (const auto& [kind, file] : {std::pair{ArtifactKind::Spec, "spec.md"}, std::pair{ArtifactKind::Ux, "ux.md"}}) {
+        EXPECT_EQ(read_artifact(item, kind),
+                  "Missing artifact: " + (folder / file).string() + "\n\nFailed to read artifact: not a regular file");
+    }
 }
 
 TEST(ReadArtifact, FallbackShowsAnInvalidPathWithReplacementCharacters) {

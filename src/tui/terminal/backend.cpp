@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <string_view>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -71,6 +73,45 @@ Result<void> RawMode::disable() {
     if (::tcsetattr(STDIN_FILENO, TCSANOW, original.get()) != 0) return std::unexpected(last_os_error());
     return {};
 }
+
+struct SignalRestore::Saved {
+    termios original{};
+    volatile sig_atomic_t screen_entered = 0;
+};
+
+namespace {
+
+void write_unchecked(std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SignalRestore::Saved> SignalRestore::save(const RawMode& raw_mode) {
+    auto saved = std::make_unique<Saved>();
+    saved->original = *raw_mode.original_;
+    return saved;
+}
+
+/// The tear-down's three steps, made of calls a signal handler may use.
+void SignalRestore::restore(const void* context) noexcept {
+    const auto* saved = static_cast<const Saved*>(context);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved->original);
+    if (!saved->screen_entered) return;
+    write_unchecked("\x1b[?1049l");
+    write_unchecked("\x1b[?25h");
+}
+
+SignalRestore::SignalRestore(const RawMode& raw_mode) : saved_(save(raw_mode)), guard_(restore, saved_.get()) {}
+
+SignalRestore::~SignalRestore() = default;
+
+void SignalRestore::alternate_screen_entered() { saved_->screen_entered = 1; }
 
 Result<void> enter_alternate_screen(Output& output) {
     output.write("\x1b[?1049h");

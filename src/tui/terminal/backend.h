@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/signals.h"
 #include "tui/terminal/diff.h"
 #include "tui/terminal/geometry.h"
 #include "tui/terminal/output.h"
@@ -32,8 +33,32 @@ public:
     [[nodiscard]] Result<void> disable();
 
 private:
+    friend class SignalRestore;
     explicit RawMode(std::unique_ptr<termios> original);
     std::unique_ptr<termios> original_;
+};
+
+/// While it lives, SIGINT, SIGTERM and SIGHUP give the terminal back before
+/// they end the process by the same signal: raw mode off, then (once the
+/// alternate screen has been entered) the alternate screen left and the
+/// cursor shown, with async-signal-safe calls only.
+class SignalRestore {
+public:
+    /// `raw_mode` must be enabled; its original settings are what a signal puts back.
+    explicit SignalRestore(const RawMode& raw_mode);
+    SignalRestore(const SignalRestore&) = delete;
+    SignalRestore& operator=(const SignalRestore&) = delete;
+    ~SignalRestore();
+
+    /// From now on a signal also leaves the alternate screen and shows the cursor.
+    void alternate_screen_entered();
+
+private:
+    struct Saved;
+    [[nodiscard]] static std::unique_ptr<Saved> save(const RawMode& raw_mode);
+    static void restore(const void* saved) noexcept;
+    std::unique_ptr<Saved> saved_;
+    signals::TerminationGuard guard_;
 };
 
 /// Write the sequence that enters (or leaves) the alternate screen and flush.

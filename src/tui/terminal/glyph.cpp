@@ -7,8 +7,6 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
 /// More than any real cluster holds (the longest emoji sequences take under
 /// forty bytes). A longer one is not text a cell can show, and measuring it
 /// again on every character would make an endless sequence cost its square.
@@ -53,7 +51,7 @@ std::optional<Glyph> take_glyph(std::string_view& text) {
 
     if (!decoded.valid || text::is_control(c)) {
         // A replacement stands for something that is not text: nothing joins it.
-        Glyph glyph{std::string(c == '\t' ? std::string_view(" ") : replacement), 1};
+        Glyph glyph{std::string(text::printable_form(decoded, bytes)), 1};
         if (c == '\t') join_following(glyph, text);
         return glyph;
     }
@@ -63,6 +61,12 @@ std::optional<Glyph> take_glyph(std::string_view& text) {
     // A zero-width character with nothing before it stands alone.
     if (width > 0) join_following(glyph, text);
     return glyph;
+}
+
+void join_zero_width(Glyph& glyph, const Glyph& mark) {
+    if (glyph.symbol.size() >= max_glyph_bytes) return;
+    glyph.symbol += mark.symbol;
+    glyph.width = cluster_width(glyph.symbol);
 }
 
 std::vector<Glyph> glyphs(std::string_view text) {

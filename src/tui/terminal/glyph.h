@@ -30,4 +30,9 @@ struct Glyph {
 /// when `text` is empty. For callers that may stop before the end.
 [[nodiscard]] std::optional<Glyph> take_glyph(std::string_view& text);
 
+/// Adds `mark`, a zero-width glyph that opens the next span, to the glyph
+/// before it and measures the pair again as one cluster (a variation
+/// selector can make it wide); a full glyph drops it.
+void join_zero_width(Glyph& glyph, const Glyph& mark);
+
 }  // namespace tavrin_workflow::tui::terminal

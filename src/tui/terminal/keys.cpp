@@ -10,10 +10,12 @@ namespace {
 constexpr char escape = '\x1b';
 
 /// One event parsed from the front of the input; `length` 0 means the
-/// bytes so far begin a sequence that needs more of them.
+/// bytes so far begin a sequence that needs more of them. `overlong` means
+/// the event stands for a sequence whose rest is still to be dropped.
 struct Parsed {
     Event event;
     std::size_t length = 0;
+    bool overlong = false;
 };
 
 constexpr Parsed incomplete{OtherEvent{}, 0};
@@ -118,7 +120,8 @@ Parsed parse_csi(std::string_view bytes, bool quiet) {
         const auto c = static_cast<unsigned char>(bytes[at]);
         if (c >= 0x40 && c <= 0x7E) break;
         if (c < 0x20 || c > 0x3F) return {OtherEvent{}, at};  // not part of a sequence
-        ++at;
+        // Decided on the first bytes alone, so a sequence decodes the same however it is split.
+        if (++at == KeyDecoder::max_sequence_bytes) return {OtherEvent{}, at, true};
     }
     if (at == bytes.size()) {
         if (!quiet) return incomplete;
@@ -161,14 +164,21 @@ Parsed parse(std::string_view bytes, bool quiet) {
 }  // namespace
 
 std::vector<Event> KeyDecoder::feed(std::string_view bytes) {
-    pending_ += bytes;
     std::vector<Event> events;
+    // Only an unfinished sequence waits, and it is shorter than the longest
+    // kept: a read costs its own length and that sequence at most.
+    pending_ += bytes;
     std::string_view rest = pending_;
     while (!rest.empty()) {
+        if (dropping_) {
+            drop_overlong(rest);
+            continue;
+        }
         const Parsed parsed = parse(rest, false);
         if (parsed.length == 0) break;
         events.push_back(parsed.event);
         rest.remove_prefix(parsed.length);
+        dropping_ = parsed.overlong;
     }
     pending_.erase(0, pending_.size() - rest.size());
     return events;
@@ -178,12 +188,37 @@ std::vector<Event> KeyDecoder::time_out() {
     std::vector<Event> events;
     std::string_view rest = pending_;
     while (!rest.empty()) {
+        if (dropping_) {
+            drop_overlong(rest);
+            continue;
+        }
         const Parsed parsed = parse(rest, true);
         events.push_back(parsed.event);
         rest.remove_prefix(parsed.length);
+        dropping_ = parsed.overlong;
     }
     pending_.clear();
+    dropping_ = false;
     return events;
+}
+
+void KeyDecoder::drop_overlong(std::string_view& rest) {
+    // Parameter and intermediate bytes go; a final byte goes and ends the
+    // sequence; anything else ends it and is read on its own.
+    std::size_t at = 0;
+    while (at < rest.size()) {
+        const auto c = static_cast<unsigned char>(rest[at]);
+        if (c < 0x20 || c > 0x7E) {
+            dropping_ = false;
+            break;
+        }
+        ++at;
+        if (c >= 0x40) {
+            dropping_ = false;
+            break;
+        }
+    }
+    rest.remove_prefix(at);
 }
 
 }  // namespace tavrin_workflow::tui::terminal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,15 +62,26 @@ using Event = std::variant<KeyEvent, OtherEvent>;
 /// `time_out`.
 class KeyDecoder {
 public:
+    /// The longest sequence read whole, far beyond any a terminal sends for
+    /// a key. A longer one is a single `OtherEvent`, and its rest is dropped
+    /// as it comes instead of waiting in memory.
+    static constexpr std::size_t max_sequence_bytes = 256;
+
     /// The events that `bytes` complete, in order.
     [[nodiscard]] std::vector<Event> feed(std::string_view bytes);
     /// The input went quiet: what waits for more bytes is taken as it is.
     [[nodiscard]] std::vector<Event> time_out();
     /// Whether an unfinished sequence waits for more bytes or a time-out.
-    [[nodiscard]] bool pending() const { return !pending_.empty(); }
+    [[nodiscard]] bool pending() const { return dropping_ || !pending_.empty(); }
+    /// The bytes kept for an unfinished sequence: fewer than `max_sequence_bytes`.
+    [[nodiscard]] std::size_t pending_bytes() const { return pending_.size(); }
 
 private:
+    void drop_overlong(std::string_view& rest);
+
     std::string pending_;
+    /// The rest of an overlong sequence is being dropped.
+    bool dropping_ = false;
 };
 
 }  // namespace tavrin_workflow::tui::terminal

@@ -53,7 +53,7 @@ public:
             std::string_view text = span.text;
             while (std::optional<Glyph> glyph = take_glyph(text)) {
                 if (glyph->width == 0) {
-                    if (held) held->glyph.symbol += glyph->symbol;
+                    if (held) join_zero_width(held->glyph, *glyph);
                     continue;
                 }
                 if (held) take(*held);

@@ -1,5 +1,7 @@
 #include "tui/terminal/keys.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tavrin_workflow::tui::terminal {
@@ -108,6 +110,59 @@ TEST(TerminalKeys, TimeOutResolvesWhatWaits) {
     EXPECT_EQ(decoder.time_out(), std::vector<Event>{OtherEvent{}});
     EXPECT_TRUE(decoder.feed("\xe6").empty());
     EXPECT_EQ(decoder.time_out(), std::vector<Event>{OtherEvent{}});
+}
+
+
+TEST(TerminalKeys, ASequenceTooLongForAKeyIsOneEventWhateverFollows) {
+    constexpr std::size_t most = KeyDecoder::max_sequence_bytes;
+    const std::string csi = "\x1b[";
+    // ESC, "[", parameters and the final byte: the longest sequence read whole.
+    const std::string longest = csi + std::string(most - 6, '0') + "1;5A";
+    ASSERT_EQ(longest.size(), most);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Event> expected;
+    };
+    const Case cases[] = {
+        {"the longest read whole", longest + "q", {named(Key::up, control), character(U'q')}},
+        {"one byte longer", csi + "0" + longest.substr(2) + "q", {OtherEvent{}, character(U'q')}},
+        {"ended by its final byte", csi + std::string(100000, '1') + "A5", {OtherEvent{}, character(U'5')}},
+        {"ended by a byte outside it", csi + std::string(1000, ';') + "\x01", {OtherEvent{}, character(U'a', control)}},
+        {"never ended", csi + std::string(1000, '1'), {OtherEvent{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_all(c.bytes), c.expected);
+        // Byte by byte: the same events, and nothing long waits in memory.
+        KeyDecoder decoder;
+        std::vector<Event> events;
+        std::size_t kept = 0;
+        for (char byte : c.bytes) {
+            for (Event& event : decoder.feed(std::string_view(&byte, 1))) events.push_back(event);
+            kept = std::max(kept, decoder.pending_bytes());
+        }
+        for (Event& event : decoder.time_out()) events.push_back(event);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_LT(kept, most);
+    }
+}
+
+TEST(TerminalKeys, AnEndlessSequenceWaitsForATimeOutAndKeepsNothing) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\x1b[").empty());
+    std::vector<Event> events;
+    std::size_t kept = 0;
+    for (int read = 0; read < 256; ++read) {
+        for (Event& event : decoder.feed(std::string(4096, '1'))) events.push_back(event);
+        kept = std::max(kept, decoder.pending_bytes());
+    }
+    EXPECT_EQ(events, std::vector<Event>{OtherEvent{}});
+    EXPECT_LT(kept, KeyDecoder::max_sequence_bytes);
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_TRUE(decoder.time_out().empty());
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(decoder.feed("1"), std::vector<Event>{character(U'1')});
 }
 
 }  // namespace

@@ -109,6 +109,27 @@ TEST(TerminalParagraph, KeepsStylesAcrossWrapsAndJoinsLineBreaksInsideSpans) {
                                  Span{"othree", style(Color::Red)}}));
 }
 
+TEST(TerminalParagraph, AZeroWidthCharacterOpeningASpanIsMeasuredWithTheGlyphBeforeIt) {
+    const Style code = style(Color::Yellow);
+    struct Case {
+        const char* name;
+        std::vector<Span> spans;
+        Rows expected;
+    };
+    // At width 8; a variation selector makes a one-column glyph two columns wide.
+    const Case cases[] = {
+        {"widened past the edge", {Span{"abcdefg#", code}, Span{"\uFE0F", {}}}, {"abcdefg ", "#\uFE0F      "}},
+        {"widened and still fits", {Span{"abcdef#", code}, Span{"\uFE0F", {}}}, {"abcdef#\uFE0F", "        "}},
+        {"a combining mark keeps the width", {Span{"abcdefg", code}, Span{"e\u0301", {}}, Span{"\u0301", code}},
+         {"abcdefge\u0301\u0301", "        "}},
+    };
+    for (const Case& c : cases) {
+        Buffer buffer = Buffer::empty(Rect{0, 0, 8, 2});
+        render(Paragraph{{Line{c.spans, {}}}}, buffer.area, buffer);
+        EXPECT_EQ(buffer.to_lines(), c.expected) << c.name;
+    }
+}
+
 TEST(TerminalParagraph, ScrollSkipsDisplayRows) {
     const Paragraph base{{Line{{Span{"one two three four", {}}}, {}}, Line{{Span{"five", {}}}, {}}}};
     struct Case {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+/// The git commands the system relies on. Each runs the `git` found on
+/// `PATH` in the repository root, with empty standard input and both output
+/// streams captured, and is waited for. A run that git itself ended without
+/// success is still an `Output`: callers read its exit status and its
+/// standard error as their own steps say.
+namespace tavrin_workflow::git {
+
+using Run = std::expected<process::Output, process::Failure>;
+
+/// `git <arguments>` in `root`.
+[[nodiscard]] Run run(const std::filesystem::path& root, std::vector<std::string> arguments);
+
+/// "remote get-url origin": the origin's address on standard output.
+[[nodiscard]] Run origin_url(const std::filesystem::path& root);
+
+/// "rev-parse HEAD~1": the object name of the commit before `HEAD`.
+[[nodiscard]] Run previous_commit(const std::filesystem::path& root);
+
+/// "diff --name-only <base> HEAD -- workflow": one path per line, relative
+/// to the work-tree root, of the paths under `workflow` that differ.
+[[nodiscard]] Run workflow_changes_since(const std::filesystem::path& root, const std::string& base);
+
+/// "diff-tree --no-commit-id --name-only -r HEAD -- workflow": the same list
+/// for the changes of `HEAD` alone.
+[[nodiscard]] Run workflow_changes_of_head(const std::filesystem::path& root);
+
+/// "rev-parse --git-path hooks": the hooks directory, absolute or relative
+/// to `root`.
+[[nodiscard]] Run hooks_path(const std::filesystem::path& root);
+
+}  // namespace tavrin_workflow::git

@@ -1,0 +1,234 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+#include <utility>
+
+extern char** environ;
+
+namespace tavrin_workflow::process {
+
+namespace {
+
+/// One descriptor, closed on every way out of a scope.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+};
+
+std::unexpected<Failure> failure(Stage stage, int code) { return std::unexpected(Failure{stage, os_error(code)}); }
+
+/// Both ends close-on-exec: the child gets only the ends moved onto its
+/// standard streams, never a copy that would keep a pipe open.
+Result<Pipe> make_pipe() {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) return std::unexpected(os_error(errno));
+    return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+class FileActions {
+public:
+    FileActions() { ::posix_spawn_file_actions_init(&actions_); }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+};
+
+class Attributes {
+public:
+    Attributes() { ::posix_spawnattr_init(&attributes_); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+    ~Attributes() { ::posix_spawnattr_destroy(&attributes_); }
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+};
+
+/// Appends whatever `fd` has now; false at its end. Errors are returned as errno.
+std::expected<bool, int> drain_once(int fd, std::string& into) {
+    std::array<char, 65536> buffer{};
+    while (true) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count > 0) {
+            into.append(buffer.data(), static_cast<std::size_t>(count));
+            return true;
+        }
+        if (count == 0) return false;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) return true;
+        return std::unexpected(errno);
+    }
+}
+
+/// Collects the child's status if it has already ended, so that an abandoned
+/// child does not linger as a zombie; one still running is left alone.
+void reap_if_ended(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
+    }
+}
+
+std::expected<Exit, int> wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return std::unexpected(errno);
+    }
+    if (WIFSIGNALED(status)) return Exit{Exit::Kind::signal, WTERMSIG(status)};
+    return Exit{Exit::Kind::code, WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+std::expected<Output, Failure> run(const Request& request) {
+    auto output_pipe = make_pipe();
+    if (!output_pipe) return std::unexpected(Failure{Stage::start, output_pipe.error()});
+    auto error_pipe = make_pipe();
+    if (!error_pipe) return std::unexpected(Failure{Stage::start, error_pipe.error()});
+    Pipe input_pipe;
+    if (request.input == Input::pipe) {
+        auto made = make_pipe();
+        if (!made) return std::unexpected(Failure{Stage::start, made.error()});
+        input_pipe = std::move(*made);
+        // Written only as far as the pipe takes, between reads of the output.
+        const int flags = ::fcntl(input_pipe.write.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(input_pipe.write.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+            return failure(Stage::start, errno);
+        }
+    }
+
+    FileActions actions;
+    int code = 0;
+    switch (request.input) {
+        case Input::inherit: break;
+        case Input::empty:
+            code = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            break;
+        case Input::pipe:
+            code = ::posix_spawn_file_actions_adddup2(actions.get(), input_pipe.read.get(), STDIN_FILENO);
+            break;
+    }
+    if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), output_pipe->write.get(), STDOUT_FILENO);
+    if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), error_pipe->write.get(), STDERR_FILENO);
+    // Descriptors that someone else left inheritable stay behind too.
+    if (code == 0) code = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+    if (code == 0 && !request.directory.empty()) {
+        code = ::posix_spawn_file_actions_addchdir_np(actions.get(), request.directory.c_str());
+    }
+    if (code != 0) return failure(Stage::start, code);
+
+    // The child starts with default signal handling and nothing blocked:
+    // this process ignores the broken-pipe signal, a child should not.
+    Attributes attributes;
+    sigset_t defaults;
+    sigset_t none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    code = ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+    if (code == 0) code = ::posix_spawnattr_setsigmask(attributes.get(), &none);
+    if (code == 0) code = ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (code != 0) return failure(Stage::start, code);
+
+    std::vector<char*> argv;
+    argv.reserve(request.arguments.size() + 2);
+    argv.push_back(const_cast<char*>(request.program.c_str()));
+    for (const auto& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    code = ::posix_spawnp(&pid, request.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    if (code != 0) return failure(Stage::start, code);
+
+    // Only the child keeps its ends; ours would hide the end of its output.
+    output_pipe->write.reset();
+    error_pipe->write.reset();
+    input_pipe.read.reset();
+
+    Output output;
+    std::string_view pending = request.input_text;
+    if (pending.empty()) input_pipe.write.reset();
+
+    while (output_pipe->read.is_open() || error_pipe->read.is_open() || input_pipe.write.is_open()) {
+        // A closed descriptor stays in the set as -1, which poll skips.
+        std::array<pollfd, 3> watched{{
+            {output_pipe->read.get(), POLLIN, 0},
+            {error_pipe->read.get(), POLLIN, 0},
+            {input_pipe.write.get(), POLLOUT, 0},
+        }};
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            reap_if_ended(pid);
+            return failure(Stage::wait, error);
+        }
+        if (watched[2].revents != 0) {
+            const ssize_t written = ::write(input_pipe.write.get(), pending.data(), pending.size());
+            if (written < 0 && errno != EINTR && errno != EAGAIN) {
+                const int error = errno;
+                reap_if_ended(pid);
+                return failure(Stage::input, error);
+            }
+            if (written > 0) pending.remove_prefix(static_cast<std::size_t>(written));
+            if (pending.empty()) input_pipe.write.reset();
+        }
+        const std::array<std::pair<Descriptor*, std::string*>, 2> streams{{
+            {&output_pipe->read, &output.standard_output},
+            {&error_pipe->read, &output.standard_error},
+        }};
+        for (std::size_t index = 0; index < streams.size(); ++index) {
+            if (watched[index].revents == 0) continue;
+            auto more = drain_once(streams[index].first->get(), *streams[index].second);
+            if (!more) {
+                reap_if_ended(pid);
+                return failure(Stage::wait, more.error());
+            }
+            if (!*more) streams[index].first->reset();
+        }
+    }
+
+    auto exit = wait_for(pid);
+    if (!exit) return failure(Stage::wait, exit.error());
+    output.exit = *exit;
+    return output;
+}
+
+}  // namespace tavrin_workflow::process
