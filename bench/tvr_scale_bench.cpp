@@ -87,8 +87,7 @@ void TvrKeyJ(benchmark::State& bench) {
         draw(terminal, state, cache);
         const term::KeyEvent j{term::KeyCode::character('j')};
         for (auto _ : bench) {
-            (void)tui::handle_key(state, j);
-            cache.view = tui::make_view(state);
+            (void)tui::handle_key(state, cache.view, j);
             draw(terminal, state, cache);
         }
         bench.counters["floor_ms"] = median_floor_seconds(repository) * 1e3;

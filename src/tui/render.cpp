@@ -54,7 +54,7 @@ void draw_statuses(const AppState& state, const ItemView& view, term::Rect area,
     std::vector<term::ListItem> rows;
     for (std::size_t value = 0; value < STATUS_VALUES.size(); ++value) {
         rows.push_back(term::ListItem{
-            {line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(view.counts[value]) + ")")}});
+            {line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(view.by_status[value].size()) + ")")}});
     }
     const auto block = pane_block("Statuses", state.focus == Pane::Statuses);
     term::render(block, area, buffer);
@@ -86,7 +86,7 @@ std::size_t first_entry_shown(std::size_t selected, std::uint16_t height) {
 
 void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect area, term::Buffer& buffer) {
     const auto block = pane_block("Tracked Items", state.focus == Pane::TrackedItems);
-    const auto& visible = view.visible;
+    const VisibleList visible = view.visible(state);
     if (visible.empty()) {
         draw_message_pane(block,
                           "No items with status `" + std::string(STATUS_VALUES[state.status_index]) +
@@ -113,12 +113,13 @@ void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect 
 
 void draw_preview(const AppState& state, FrameCache& cache, term::Rect area, term::Buffer& buffer) {
     const bool focused = state.focus == Pane::Preview;
-    const TrackedItem* item = cache.view.current_item(state);
+    const VisibleList visible = cache.view.visible(state);
+    const TrackedItem* item = state.current_item_in(visible);
     if (!item) {
         draw_message_pane(pane_block("Preview", focused), "No tracked item selected.", area, buffer);
         return;
     }
-    const auto artifact = cache.view.current_artifact(state);
+    const auto artifact = state.current_artifact_in(visible);
     if (!artifact) {
         draw_message_pane(pane_block("Preview", focused), "No artifact available for the selected item.", area,
                           buffer);
@@ -129,11 +130,10 @@ void draw_preview(const AppState& state, FrameCache& cache, term::Rect area, ter
     const term::Rect inside = term::inner(block, area);
     // Nothing below the rows the pane shows is rendered: a long document costs what it shows.
     const std::size_t rows_shown = std::size_t{state.scroll} + inside.height;
+    // Read every frame, so an edit on disk shows at once; rendered again only when it changed.
+    const auto& lines = cache.preview.render(read_artifact(*item, *artifact), content_width, rows_shown);
     term::render(block, area, buffer);
-    term::render(term::Paragraph{.lines = cache.preview.render(read_artifact(*item, *artifact), content_width, rows_shown),
-                                 .wrap = term::Wrap::words,
-                                 .scroll = state.scroll},
-                 inside, buffer);
+    term::render(term::Paragraph{.lines = lines, .wrap = term::Wrap::words, .scroll = state.scroll}, inside, buffer);
 }
 
 void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {

@@ -12,7 +12,7 @@ namespace tavrin_workflow::tui {
 /// What the loop keeps from one frame to the next, so that a frame costs
 /// what the screen shows rather than what the repository holds.
 struct FrameCache {
-    /// Must be the view of the state drawn: made again after every change.
+    /// Must be the view of the state's items: made again whenever they change.
     ItemView view;
     PreviewCache preview;
 };

@@ -36,13 +36,15 @@ Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem
         const auto event = TRY(input.read());
         const auto* key = std::get_if<terminal::KeyEvent>(&event);
         if (!key || key->kind != terminal::KeyEventKind::press) continue;
-        switch (handle_key(state, *key)) {
+        switch (handle_key(state, cache.view, *key)) {
             case KeyAction::none: break;
             case KeyAction::quit: return {};
-            case KeyAction::cycle_status: TRY(cycle_status(state, root)); break;
+            case KeyAction::cycle_status:
+                TRY(cycle_status(state, root));
+                // The only key that reloads the items.
+                cache.view = make_view(state);
+                break;
         }
-        // A key may have changed the filter or, through a status change, the items.
-        cache.view = make_view(state);
     }
 }
 

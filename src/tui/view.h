@@ -10,25 +10,22 @@
 
 namespace tavrin_workflow::tui {
 
-/// What the screen shows of the item list that follows from the items and
-/// the filter alone. Scanning every item is the one part of a frame that
-/// grows with the repository, so it is done once per change of either, not
-/// in every frame.
+/// The items sorted by status, for every filter at once. Scanning every item
+/// is the one part of a key or a frame that grows with the repository, so
+/// it is done once per load, not per key or per frame; a change of the
+/// filter only picks another list.
 struct ItemView {
-    /// As `visible_indices` gives them.
-    std::vector<std::size_t> visible;
-    /// Items per value of `STATUS_VALUES`, counted over all items.
-    std::array<std::size_t, 3> counts{};
+    /// Per value of `STATUS_VALUES`, the positions of the items whose status
+    /// is exactly that value, ascending. Their sizes are the status counts.
+    std::array<std::vector<std::size_t>, 3> by_status;
 
-    /// `AppState::current_item` of the state the view was made from.
-    [[nodiscard]] const TrackedItem* current_item(const AppState& state) const;
-    /// `AppState::current_artifact` of the state the view was made from.
-    [[nodiscard]] std::optional<ArtifactKind> current_artifact(const AppState& state) const;
+    /// `visible_indices(state)` for the state whose items the view was made from.
+    [[nodiscard]] VisibleList visible(const AppState& state) const { return by_status[state.status_index]; }
 
     bool operator==(const ItemView&) const = default;
 };
 
-/// The view of `state` as it is now.
+/// The view of `state`'s items as they are now.
 [[nodiscard]] ItemView make_view(const AppState& state);
 
 }  // namespace tavrin_workflow::tui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -41,7 +42,7 @@ void expect_same_frames(const AppState& state, FrameCache& cache, const std::str
     EXPECT_EQ(draw_cached(state, cache, 100, 12), draw_fresh(state, 100, 12)) << what;
 }
 
-TEST(FrameCache, FramesThroughTheCacheEqualFreshOnesAcrossKeys) {
+TEST(FrameCache, KeysAndFramesThroughTheCacheEqualFreshOnes) {
     TempDir dir;
     AppState state;
     for (int number = 1; number <= 12; ++number) {
@@ -61,9 +62,13 @@ TEST(FrameCache, FramesThroughTheCacheEqualFreshOnesAcrossKeys) {
         {"l", press('l')}, {"j", press('j')}, {"k", press('k')},    {"tab", tab},        {"j", press('j')},
         {"j", press('j')}, {"tab", tab},      {"j", press('j')},
     };
+    // As the loop does it: keys through the view, which only a reload makes again.
+    AppState twin = state;
     for (const auto& [name, key] : keys) {
-        (void)handle_key(state, key);
-        cache.view = make_view(state);
+        EXPECT_EQ(handle_key(state, cache.view, key), handle_key(twin, key)) << name;
+        EXPECT_EQ(std::tuple(state.status_index, state.selected, state.artifact_index, state.scroll, state.focus),
+                  std::tuple(twin.status_index, twin.selected, twin.artifact_index, twin.scroll, twin.focus))
+            << name;
         expect_same_frames(state, cache, name);
     }
 }
