@@ -72,7 +72,7 @@ void IdleFrameBytes(benchmark::State& bench) {
     auto terminal = tui::terminal::Terminal::create(output, [] {
                         return tavrin_workflow::Result<tui::terminal::Size>(tui::terminal::Size{120, 30});
                     }).value();
-    tui::FrameCache cache{.view = tui::make_view(fixture.state), .preview = {}};
+    tui::FrameCache cache(fixture.state);
     auto draw = [&] {
         (void)terminal.draw([&](tui::terminal::Frame& frame) { tui::render(frame, fixture.state, cache); });
     };

@@ -62,7 +62,7 @@ void TvrFirstFrame(benchmark::State& bench) {
             floor_total += read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
             tui::AppState state{.items = tui::load_items(repository.root()).value()};
-            tui::FrameCache cache{.view = tui::make_view(state), .preview = {}};
+            tui::FrameCache cache(state);
             auto terminal = memory_terminal(term::Output::memory());
             draw(terminal, state, cache);
             const std::chrono::duration<double> taken = Clock::now() - start;
@@ -82,7 +82,7 @@ void TvrKeyJ(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
-        tui::FrameCache cache{.view = tui::make_view(state), .preview = {}};
+        tui::FrameCache cache(state);
         auto terminal = memory_terminal(term::Output::memory());
         draw(terminal, state, cache);
         const term::KeyEvent j{term::KeyCode::character('j')};
@@ -110,7 +110,7 @@ void TvrIdleTurn(benchmark::State& bench) {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
         auto output = term::Output::memory();
-        tui::FrameCache cache{.view = tui::make_view(state), .preview = {}};
+        tui::FrameCache cache(state);
         auto terminal = memory_terminal(output);
         draw(terminal, state, cache);
         const auto bytes_before = output.bytes_flushed();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tui/terminal/text.h"
@@ -19,6 +20,9 @@ public:
     /// all three are the same as then.
     [[nodiscard]] const std::vector<terminal::Line>& render(std::string text, std::uint16_t width,
                                                             std::size_t row_limit);
+
+    /// Whether `render` of these would give the last call's lines.
+    [[nodiscard]] bool holds(std::string_view text, std::uint16_t width, std::size_t row_limit) const;
 
     /// Documents rendered so far: the work the cache saves shows here.
     [[nodiscard]] std::size_t renders() const { return renders_; }

@@ -1,6 +1,7 @@
 #include "tui/render.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,29 +112,48 @@ void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect 
     term::render(selectable(std::move(rows), selected - first), inside, buffer);
 }
 
-void draw_preview(const AppState& state, FrameCache& cache, term::Rect area, term::Buffer& buffer) {
+/// What the preview pane shows this frame, the document read afresh so that
+/// an edit on disk shows at once.
+struct PreviewSource {
+    /// None without a current item.
+    const TrackedItem* item = nullptr;
+    /// None when the current item does not offer the current artifact.
+    std::optional<ArtifactKind> artifact;
+    std::string text;
+    /// Where the text is rendered: the pane's content width and, since
+    /// nothing below the rows the pane shows is rendered, how many rows.
+    std::uint16_t width = 0;
+    std::size_t rows_shown = 0;
+};
+
+PreviewSource read_preview(const AppState& state, VisibleList visible, term::Rect area) {
+    PreviewSource source;
+    source.item = state.current_item_in(visible);
+    source.artifact = state.current_artifact_in(visible);
+    if (!source.item || !source.artifact) return source;
+    source.text = read_artifact(*source.item, *source.artifact);
+    source.width = static_cast<std::uint16_t>(area.width > 2 ? area.width - 2 : 0);
+    source.rows_shown = std::size_t{state.scroll} + term::inner(pane_block("", false), area).height;
+    return source;
+}
+
+void draw_preview(const AppState& state, PreviewSource source, PreviewCache& preview, term::Rect area,
+                  term::Buffer& buffer) {
     const bool focused = state.focus == Pane::Preview;
-    const VisibleList visible = cache.view.visible(state);
-    const TrackedItem* item = state.current_item_in(visible);
-    if (!item) {
+    if (!source.item) {
         draw_message_pane(pane_block("Preview", focused), "No tracked item selected.", area, buffer);
         return;
     }
-    const auto artifact = state.current_artifact_in(visible);
-    if (!artifact) {
+    if (!source.artifact) {
         draw_message_pane(pane_block("Preview", focused), "No artifact available for the selected item.", area,
                           buffer);
         return;
     }
-    const auto block = pane_block(preview_title(*item, *artifact), focused);
-    const auto content_width = static_cast<std::uint16_t>(area.width > 2 ? area.width - 2 : 0);
-    const term::Rect inside = term::inner(block, area);
-    // Nothing below the rows the pane shows is rendered: a long document costs what it shows.
-    const std::size_t rows_shown = std::size_t{state.scroll} + inside.height;
-    // Read every frame, so an edit on disk shows at once; rendered again only when it changed.
-    const auto& lines = cache.preview.render(read_artifact(*item, *artifact), content_width, rows_shown);
+    const auto block = pane_block(preview_title(*source.item, *source.artifact), focused);
+    const auto& lines = preview.render(std::move(source.text), source.width, source.rows_shown);
     term::render(block, area, buffer);
-    term::render(term::Paragraph{.lines = lines, .wrap = term::Wrap::words, .scroll = state.scroll}, inside, buffer);
+    term::render(term::Paragraph{.lines = lines, .wrap = term::Wrap::words, .scroll = state.scroll},
+                 term::inner(block, area), buffer);
 }
 
 void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
@@ -147,18 +167,37 @@ void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
 
 }  // namespace
 
+void FrameCache::reload(const AppState& state) {
+    view = make_view(state);
+    last.reset();
+}
+
 void render(const term::Frame& frame, const AppState& state, FrameCache& cache) {
     const auto rows = term::split(frame.area, term::Direction::vertical, {term::Min{1}, term::Length{2}});
     const auto panes =
         term::split(rows[0], term::Direction::horizontal, {term::Length{18}, term::Length{40}, term::Min{40}});
+    PreviewSource preview = read_preview(state, cache.view.visible(state), panes[2]);
+
+    FrameInputs inputs{.area = frame.area, .status_index = state.status_index, .selected = state.selected,
+                       .artifact_index = state.artifact_index, .scroll = state.scroll, .focus = state.focus,
+                       .message = state.message};
+    // The same inputs place the same item, artifact, width and rows in the
+    // preview, so only the document's bytes can still differ.
+    const bool unchanged = cache.last && cache.last->inputs == inputs &&
+                           (!preview.artifact || cache.preview.holds(preview.text, preview.width, preview.rows_shown));
+    if (unchanged) {
+        frame.buffer = cache.last->buffer;
+        return;
+    }
     draw_statuses(state, cache.view, panes[0], frame.buffer);
     draw_tracked_items(state, cache.view, panes[1], frame.buffer);
-    draw_preview(state, cache, panes[2], frame.buffer);
+    draw_preview(state, std::move(preview), cache.preview, panes[2], frame.buffer);
     draw_help(state, rows[1], frame.buffer);
+    cache.last = FrameCache::Drawn{.inputs = std::move(inputs), .buffer = frame.buffer};
 }
 
 void render(const term::Frame& frame, const AppState& state) {
-    FrameCache fresh{.view = make_view(state), .preview = {}};
+    FrameCache fresh(state);
     render(frame, state, fresh);
 }
 

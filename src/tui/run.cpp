@@ -29,7 +29,7 @@ Result<T> step(Result<T> result, const char* message) {
 /// Draw, wait at most 200 ms, handle one key press; until quit or an error.
 Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem::path& root) {
     terminal::Input input;
-    FrameCache cache{.view = make_view(state), .preview = {}};
+    FrameCache cache(state);
     for (;;) {
         TRY(screen.draw([&](terminal::Frame& frame) { render(frame, state, cache); }));
         if (!TRY(input.poll(200ms))) continue;
@@ -42,7 +42,7 @@ Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem
             case KeyAction::cycle_status:
                 TRY(cycle_status(state, root));
                 // The only key that reloads the items.
-                cache.view = make_view(state);
+                cache.reload(state);
                 break;
         }
     }

@@ -26,7 +26,8 @@ using VisibleList = std::span<const std::size_t>;
 /// (see `ItemView`) passes it to the `_in` forms instead, saving a scan of
 /// every item. Kept true by every operation: when nothing is visible,
 /// `selected` and `artifact_index` are 0; otherwise `selected` names a
-/// visible item and `artifact_index` one of its artifacts.
+/// visible item and `artifact_index` one of its artifacts. A field added
+/// here that the screen shows belongs in `FrameInputs` too.
 struct AppState {
     /// All loaded items in display order.
     std::vector<TrackedItem> items;

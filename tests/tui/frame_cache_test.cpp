@@ -51,7 +51,7 @@ TEST(FrameCache, KeysAndFramesThroughTheCacheEqualFreshOnes) {
         dir.write(name + "/plan.md", "# Plan of " + name + "\n\n- one\n- two\n");
         state.items.push_back(workstream(dir, name, number % 3 == 0 ? "completed" : "open"));
     }
-    FrameCache cache{.view = make_view(state), .preview = {}};
+    FrameCache cache(state);
     expect_same_frames(state, cache, "first frame");
 
     const auto press = [](char32_t c) { return KeyEvent{KeyCode::character(c)}; };
@@ -77,7 +77,7 @@ TEST(FrameCache, RendersTheDocumentAgainOnlyWhenItsBytesOrThePaneChange) {
     TempDir dir;
     const auto file = dir.write("001-a/STATUS.md", "# First\n\nversion one\n");
     AppState state{.items = {workstream(dir, "001-a")}};
-    FrameCache cache{.view = make_view(state), .preview = {}};
+    FrameCache cache(state);
 
     expect_same_frames(state, cache, "first");
     expect_same_frames(state, cache, "unchanged");
@@ -100,6 +100,28 @@ TEST(FrameCache, RendersTheDocumentAgainOnlyWhenItsBytesOrThePaneChange) {
     EXPECT_EQ(cache.preview.renders(), 5u);
     expect_same_frames(state, cache, "still removed");
     EXPECT_EQ(cache.preview.renders(), 5u);
+}
+
+TEST(FrameCache, AStatusChangeShowsItsMessageAndTheReloadedItems) {
+    TempDir dir;
+    // The same document in both, so that only the list tells the reload.
+    dir.write("001-a/STATUS.md", "# Status\n");
+    dir.write("002-b/STATUS.md", "# Status\n");
+    AppState state{.items = {workstream(dir, "001-a"), workstream(dir, "002-b")}};
+    FrameCache cache(state);
+    expect_same_frames(state, cache, "first");
+
+    // What the status key does: the message, then a reload the loop tells the cache of.
+    state.message = "Updated workstream 001-a to completed";
+    expect_same_frames(state, cache, "message");
+    auto reloaded = state.items;
+    reloaded[0].status = "completed";
+    reloaded[1].summary = "Another summary";
+    state.refresh(std::move(reloaded));
+    cache.reload(state);
+    expect_same_frames(state, cache, "reloaded");
+    state.message.reset();
+    expect_same_frames(state, cache, "message gone");
 }
 
 }  // namespace
