@@ -120,7 +120,30 @@ struct ValidateCommand {
     bool operator==(const ValidateCommand&) const = default;
 };
 
-using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, HooksCommand,
-                             OpenapiCommand, AsyncapiCommand, SchemaCommand, ValidateCommand>;
+
+/// `github init`: the repository as given with `--repo`, and whether the CI
+/// workflow is wanted too.
+struct GithubInit {
+    std::optional<std::string> repo{};
+    bool enable_auto_sync = false;
+
+    bool operator==(const GithubInit&) const = default;
+};
+
+/// `github sync`: a target, or a scope flag with an optional status filter.
+struct GithubSyncArgs {
+    std::optional<std::string> target{};
+    std::optional<std::string> status{};
+    bool all = false;
+    bool changed = false;
+    bool dry_run = false;
+
+    bool operator==(const GithubSyncArgs&) const = default;
+};
+
+using GithubCommand = std::variant<GithubInit, GithubSyncArgs>;
+
+using Command = std::variant<InitCommand, NewCommand, OpenapiCommand, AsyncapiCommand, SchemaCommand, UiCommand,
+                             PatchCommand, StatusCommand, HooksCommand, GithubCommand, ValidateCommand>;
 
 }  // namespace tavrin_workflow::cli

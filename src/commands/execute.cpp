@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "commands/asyncapi.h"
+#include "commands/github.h"
 #include "commands/hooks.h"
 #include "commands/init.h"
 #include "commands/new.h"
@@ -41,6 +42,7 @@ CommandResult execute(cli::Command command, std::string_view program, const std:
             [&](cli::AsyncapiCommand& record) { return asyncapi::run(start, program, record); },
             [&](cli::SchemaCommand& record) { return schema::run(start, program, record); },
             [&](cli::ValidateCommand& record) { return validate::run(start, program, record.target); },
+            [&](cli::GithubCommand& record) { return github::run(start, program, std::move(record)); },
         },
         command);
 }

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace tavrin_workflow::json {
@@ -105,15 +107,14 @@ private:
     bool too_deep_ = false;
 };
 
-}  // namespace
-
-Result<Value> read(std::string_view text, Keep keep) {
+/// Runs nlohmann's event parser over the whole text into `builder`.
+template <class Builder>
+Result<Value> parse(std::string_view text, Builder builder) {
     // The reader takes a NUL byte for the end of the text; JSON allows none
     // anywhere, so text after one must not pass unseen.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         return fail("syntax error: NUL byte at offset " + std::to_string(nul));
     }
-    TreeBuilder builder(keep);
     bool parsed = false;
     try {
         parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
@@ -121,6 +122,90 @@ Result<Value> read(std::string_view text, Keep keep) {
         return fail(error.what());
     }
     return std::move(builder).finish(parsed);
+}
+
+}  // namespace
+
+Result<Value> read(std::string_view text, Keep keep) { return parse(text, TreeBuilder(keep)); }
+
+namespace {
+
+/// The tree builder that also refuses a repeated record key in the objects
+/// at one depth.
+class UniqueKeyBuilder : public TreeBuilder {
+public:
+    explicit UniqueKeyBuilder(const UniqueKeys& unique) : TreeBuilder(Keep::everything), unique_(unique) {}
+
+    bool start_object(std::size_t size) {
+        open_.emplace_back();
+        return TreeBuilder::start_object(size);
+    }
+    bool start_array(std::size_t size) {
+        open_.emplace_back();
+        return TreeBuilder::start_array(size);
+    }
+    bool key(json::string_t& key) {
+        // Keys come only inside objects, so the innermost open container is
+        // the object the key belongs to.
+        if (open_.size() == unique_.depth + 1 && std::ranges::find(unique_.keys, key) != unique_.keys.end()) {
+            auto& seen = open_.back();
+            if (std::ranges::find(seen, key) != seen.end()) {
+                duplicate_ = key;
+                return false;
+            }
+            seen.push_back(key);
+        }
+        return TreeBuilder::key(key);
+    }
+    bool end_object() {
+        open_.pop_back();
+        return TreeBuilder::end_object();
+    }
+    bool end_array() {
+        open_.pop_back();
+        return TreeBuilder::end_array();
+    }
+
+    [[nodiscard]] Result<Value> finish(bool parsed) && {
+        if (!duplicate_.empty()) return fail("duplicate key `" + duplicate_ + "`");
+        return std::move(static_cast<TreeBuilder&>(*this)).finish(parsed);
+    }
+
+private:
+    const UniqueKeys& unique_;
+    std::vector<std::vector<std::string>> open_;  ///< per open container, the watched keys met so far
+    std::string duplicate_;
+};
+
+json to_nlohmann(const Value& value) {
+    return std::visit(
+        [](const auto& data) -> json {
+            using T = std::decay_t<decltype(data)>;
+            if constexpr (std::is_same_v<T, Null>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<T, Array>) {
+                json array = json::array();
+                for (const auto& item : data) array.push_back(to_nlohmann(item));
+                return array;
+            } else if constexpr (std::is_same_v<T, Object>) {
+                json object = json::object();
+                for (const auto& [key, member] : data) object[key] = to_nlohmann(member);
+                return object;
+            } else {
+                return data;
+            }
+        },
+        value.data);
+}
+
+}  // namespace
+
+Result<Value> read(std::string_view text, const UniqueKeys& unique) { return parse(text, UniqueKeyBuilder(unique)); }
+
+std::string write(const Value& value) {
+    // nlohmann's objects keep their members sorted by key bytes; text that
+    // is not valid UTF-8 is written with U+FFFD rather than refused.
+    return to_nlohmann(value).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace tavrin_workflow::json

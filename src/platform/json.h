@@ -53,4 +53,20 @@ enum class Keep {
 /// context message.
 [[nodiscard]] Result<Value> read(std::string_view text, Keep keep = Keep::everything);
 
+/// Keys that an object `depth` levels down may hold only once (0: the whole
+/// value, 1: an element or member of it); a record asks for this where a
+/// repeated field would leave its value in doubt.
+struct UniqueKeys {
+    std::vector<std::string> keys;
+    std::size_t depth = 0;
+};
+
+/// `read`, failing where an object at `unique.depth` repeats one of
+/// `unique.keys`; other keys and objects at other depths may repeat keys.
+[[nodiscard]] Result<Value> read(std::string_view text, const UniqueKeys& unique);
+
+/// Compact JSON: no blank or line break between tokens and none at the end;
+/// object members in ascending byte order of their keys.
+[[nodiscard]] std::string write(const Value& value);
+
 }  // namespace tavrin_workflow::json

@@ -260,4 +260,14 @@ std::size_t char_width(char32_t code_point) {
     return width < 0 ? 0 : static_cast<std::size_t>(width);
 }
 
+std::string_view trim_white_space_end(std::string_view value) {
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < value.size();) {
+        const Decoded decoded = decode(value.substr(at));
+        at += decoded.length;
+        if (!decoded.valid || !is_white_space(decoded.code_point)) end = at;
+    }
+    return value.substr(0, end);
+}
+
 }  // namespace tavrin_workflow::text

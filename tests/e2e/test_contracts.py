@@ -4,11 +4,10 @@ import json
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
-TVW = os.environ.get("TVW", "")
+from support import TVW, RepositoryTest
 
 WS = "workflow/workstreams/001-user-auth"
 OPENAPI = b'openapi: 3.1.1\ninfo:\n  title: "User Auth API"\n  version: 0.1.0\npaths: {}\n'
@@ -16,43 +15,15 @@ ASYNCAPI = b'asyncapi: 3.0.0\ninfo:\n  title: "User Auth Events"\n  version: 0.1
 NOT_FOUND_HINT = b". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.\n"
 
 
-def run(*arguments, cwd):
-    return subprocess.run([TVW, *arguments], cwd=cwd, capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
-
-
 @unittest.skipUnless(TVW, "TVW must name the built program")
-class Base(unittest.TestCase):
+class Base(RepositoryTest):
     def setUp(self):
-        self.scratch = tempfile.mkdtemp(prefix="tavrin-e2e-")
-        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
-        self.repo = os.path.join(self.scratch, "repo")
-        os.mkdir(self.repo)
-        subprocess.run(["git", "init", "-q", self.repo], check=True)
+        super().setUp()
         self.tvw("init")
         self.tvw("new", "User Auth")
 
     def tvw(self, *arguments, cwd=None):
-        return run(*arguments, cwd=cwd or self.repo)
-
-    def path(self, *parts):
-        return os.path.join(self.repo, *parts)
-
-    def write(self, relative, content):
-        full = self.path(relative)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as out:
-            out.write(content)
-        return full
-
-    def read(self, relative):
-        with open(self.path(relative), "rb") as source:
-            return source.read()
-
-    def assertOutcome(self, result, code, stdout=b"", stderr=b""):
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (code, stdout, stderr))
-
-    def assertFails(self, result, message):
-        self.assertOutcome(result, 1, stderr=message + b"\n")
+        return super().tvw(*arguments, cwd=cwd, timeout=120)
 
 
 class ScaffoldAndValidateTest(Base):
