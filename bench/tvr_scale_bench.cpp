@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 #include "scale_repository.h"
 #include "tui/data.h"
@@ -17,6 +18,7 @@
 #include "tui/state.h"
 #include "tui/terminal/output.h"
 #include "tui/terminal/terminal.h"
+#include "tui/view.h"
 
 namespace {
 
@@ -34,8 +36,8 @@ term::Terminal memory_terminal(term::Output output) {
 }
 
 /// One turn's drawing, as the loop does it.
-void draw(term::Terminal& terminal, const tui::AppState& state) {
-    if (!terminal.draw([&](term::Frame& frame) { tui::render(frame, state); }))
+void draw(term::Terminal& terminal, const tui::AppState& state, tui::FrameCache& cache) {
+    if (!terminal.draw([&](term::Frame& frame) { tui::render(frame, state, cache); }))
         throw std::runtime_error("draw failed");
 }
 
@@ -61,8 +63,9 @@ void TvrFirstFrame(benchmark::State& bench) {
             floor_total += read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
             tui::AppState state{.items = tui::load_items(repository.root()).value()};
+            tui::FrameCache cache(state);
             auto terminal = memory_terminal(term::Output::memory());
-            draw(terminal, state);
+            draw(terminal, state, cache);
             const std::chrono::duration<double> taken = Clock::now() - start;
             bench.SetIterationTime(taken.count());
             frame_total += taken.count();
@@ -80,12 +83,13 @@ void TvrKeyJ(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
+        tui::FrameCache cache(state);
         auto terminal = memory_terminal(term::Output::memory());
-        draw(terminal, state);
+        draw(terminal, state, cache);
         const term::KeyEvent j{term::KeyCode::character('j')};
         for (auto _ : bench) {
-            (void)tui::handle_key(state, j);
-            draw(terminal, state);
+            (void)tui::handle_key(state, cache.view, j);
+            draw(terminal, state, cache);
         }
         bench.counters["floor_ms"] = median_floor_seconds(repository) * 1e3;
     } catch (const std::exception& error) {
@@ -107,11 +111,12 @@ void TvrIdleTurn(benchmark::State& bench) {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
         auto output = term::Output::memory();
+        tui::FrameCache cache(state);
         auto terminal = memory_terminal(output);
-        draw(terminal, state);
+        draw(terminal, state, cache);
         const auto bytes_before = output.bytes_flushed();
         const double cpu_before = process_cpu_seconds();
-        for (auto _ : bench) draw(terminal, state);
+        for (auto _ : bench) draw(terminal, state, cache);
         const auto turns = static_cast<double>(bench.iterations());
         const double cpu_per_turn = (process_cpu_seconds() - cpu_before) / turns;
         bench.counters["cpu_pct_of_core"] = cpu_per_turn / TURN_SECONDS * 100;

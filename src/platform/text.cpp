@@ -123,17 +123,16 @@ Decoded decode(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-    constexpr std::size_t word = sizeof(std::uint64_t);
-    constexpr std::uint64_t high_bits = 0x8080808080808080;
     while (!bytes.empty()) {
-        // Most text is ASCII: skip it a word at a time, decode only the rest.
-        while (bytes.size() >= word) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, bytes.data(), word);
-            if (chunk & high_bits) break;
-            bytes.remove_prefix(word);
+        // Documents are mostly ASCII: eight such bytes are checked at once.
+        if (bytes.size() >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, bytes.data(), sizeof block);
+            if ((block & 0x8080808080808080u) == 0) {
+                bytes.remove_prefix(sizeof block);
+                continue;
+            }
         }
-        if (bytes.empty()) break;
         const Decoded decoded = decode(bytes);
         if (!decoded.valid) return false;
         bytes.remove_prefix(decoded.length);

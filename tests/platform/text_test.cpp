@@ -57,6 +57,10 @@ TEST(TextLossy, ReplacesEachMaximalInvalidSequenceOnce) {
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
         {"\xE2\x82\xE2\x82\xAC", "\uFFFD\u20AC"},
         {"x\xF0\x9F\x98", "x\uFFFD"},
+        // Long enough that ASCII runs are taken eight bytes at a time.
+        {"0123456789abcdef\xFF", "0123456789abcdef\uFFFD"},
+        {"0123456\xC3\xA9" "89abcdefgh", "0123456\xC3\xA9" "89abcdefgh"},
+        {"01234567\xE2\x82" "abcdefgh", "01234567\uFFFD" "abcdefgh"},
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
@@ -71,7 +75,9 @@ TEST(TextValid, JudgesEveryOffsetOfALongerText) {
     const std::string ascii(40, 'a');
     for (std::size_t at = 0; at + 4 <= ascii.size(); ++at) {
         SCOPED_TRACE(at);
-        const auto with = [&](std::string_view inserted) { return ascii.substr(0, at) + std::string(inserted) + ascii.substr(at); };
+        const auto with = [&](std::string_view inserted) {
+            return ascii.substr(0, at) + std::string(inserted) + ascii.substr(at);
+        };
         EXPECT_TRUE(is_valid_utf8(with("\xC3\xA9")));
         EXPECT_TRUE(is_valid_utf8(with("\xF0\x9F\x98\x80")));
         EXPECT_FALSE(is_valid_utf8(with("\xFF")));

@@ -47,8 +47,8 @@ TEST(StatusLines, ManyItemsKeepTheListOrderAndLeaveOutThoseWithoutAStatusFile) {
             continue;
         }
         dir.write("workflow/workstreams/" + name + "/STATUS.md", status_text(number));
-        if (number % 3 != 0)
-            expected.push_back(name + ": " + (number % 3 == 1 ? "open" : "completed") + " | item " + std::to_string(number));
+        if (number % 3 == 1) expected.push_back(name + ": open | item " + std::to_string(number));
+        if (number % 3 == 2) expected.push_back(name + ": completed | item " + std::to_string(number));
     }
     EXPECT_EQ(lines_of(dir.path(), TrackedKind::Workstream), expected);
 }
@@ -56,7 +56,9 @@ TEST(StatusLines, ManyItemsKeepTheListOrderAndLeaveOutThoseWithoutAStatusFile) {
 TEST(StatusLines, TheFirstBrokenItemInListOrderDecidesTheError) {
     TempDir dir;
     const auto patch = [](int number) { return "workflow/patches/" + item_name(number) + ".md"; };
-    const auto in = [&](std::string_view message, int number) { return std::string(message) + (dir / patch(number)).string(); };
+    const auto in = [&](std::string_view message, int number) {
+        return std::string(message) + (dir / patch(number)).string();
+    };
     for (int number = 1; number <= many; ++number) dir.write(patch(number), status_text(number));
 
     const std::string not_utf8 = "---\nstatus: open\nsummary: \xff\nupdated: x\n---\n";
