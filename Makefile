@@ -40,8 +40,13 @@ demo: build
 	./scripts/make-demo $(BUILD)
 	cd $(BUILD)/demo && ../tvr
 
+# BENCH_100K=1 adds the 100,000-item repositories (a minute or more to write
+# and run); BENCH_FLAGS passes options on, e.g.
+#   make bench BENCH_FLAGS='--benchmark_filter=Tvr --benchmark_repetitions=5'
+BENCH_100K ?=
+BENCH_FLAGS ?=
 bench: build
-	$(BUILD)/benchmarks
+	TAVRIN_BENCH_100K=$(BENCH_100K) $(BUILD)/benchmarks $(BENCH_FLAGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -15,6 +15,7 @@
 #include "tui/terminal/buffer.h"
 #include "tui/terminal/output.h"
 #include "tui/terminal/terminal.h"
+#include "tui/view.h"
 
 namespace {
 
@@ -63,22 +64,25 @@ void WholeFrame(benchmark::State& bench) {
 }
 BENCHMARK(WholeFrame)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-/// Draws through a terminal over memory: after the first frame nothing
-/// changes, so an idle frame must write nothing at all.
+/// Draws through a terminal over memory as the loop does, the document
+/// unchanged on disk: an idle frame reads it again and must write nothing.
 void IdleFrameBytes(benchmark::State& bench) {
-    Fixture fixture(10 << 10);
+    Fixture fixture(static_cast<std::size_t>(bench.range(0)));
     auto output = tui::terminal::Output::memory();
     auto terminal = tui::terminal::Terminal::create(output, [] {
                         return tavrin_workflow::Result<tui::terminal::Size>(tui::terminal::Size{120, 30});
                     }).value();
-    auto draw = [&] { (void)terminal.draw([&](tui::terminal::Frame& frame) { tui::render(frame, fixture.state); }); };
+    tui::FrameCache cache(fixture.state);
+    auto draw = [&] {
+        (void)terminal.draw([&](tui::terminal::Frame& frame) { tui::render(frame, fixture.state, cache); });
+    };
     draw();
     const auto before = output.bytes_flushed();
     for (auto _ : bench) draw();
     bench.counters["bytes_per_idle_frame"] =
         static_cast<double>(output.bytes_flushed() - before) / static_cast<double>(bench.iterations());
 }
-BENCHMARK(IdleFrameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleFrameBytes)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -76,6 +76,74 @@ struct HooksCommand {
     bool operator==(const HooksCommand&) const = default;
 };
 
-using Command = std::variant<InitCommand, NewCommand, UiCommand, PatchCommand, StatusCommand, HooksCommand>;
+/// `openapi init`, `asyncapi init`: the workstream whose contract is scaffolded.
+struct ContractInit {
+    std::string workstream;
+
+    bool operator==(const ContractInit&) const = default;
+};
+
+/// `... validate`: a workstream reference, or a path to a file or folder.
+struct ContractValidate {
+    std::string target;
+
+    bool operator==(const ContractValidate&) const = default;
+};
+
+using ContractAction = std::variant<ContractInit, ContractValidate>;
+
+struct OpenapiCommand {
+    ContractAction action;
+
+    bool operator==(const OpenapiCommand&) const = default;
+};
+
+struct AsyncapiCommand {
+    ContractAction action;
+
+    bool operator==(const AsyncapiCommand&) const = default;
+};
+
+struct SchemaNewArgs {
+    std::string workstream;
+    std::string name;  ///< the schema's name as typed
+
+    bool operator==(const SchemaNewArgs&) const = default;
+};
+
+using SchemaCommand = std::variant<SchemaNewArgs, ContractValidate>;
+
+/// No target: the whole repository.
+struct ValidateCommand {
+    std::optional<std::string> target{};
+
+    bool operator==(const ValidateCommand&) const = default;
+};
+
+
+/// `github init`: the repository as given with `--repo`, and whether the CI
+/// workflow is wanted too.
+struct GithubInit {
+    std::optional<std::string> repo{};
+    bool enable_auto_sync = false;
+
+    bool operator==(const GithubInit&) const = default;
+};
+
+/// `github sync`: a target, or a scope flag with an optional status filter.
+struct GithubSyncArgs {
+    std::optional<std::string> target{};
+    std::optional<std::string> status{};
+    bool all = false;
+    bool changed = false;
+    bool dry_run = false;
+
+    bool operator==(const GithubSyncArgs&) const = default;
+};
+
+using GithubCommand = std::variant<GithubInit, GithubSyncArgs>;
+
+using Command = std::variant<InitCommand, NewCommand, OpenapiCommand, AsyncapiCommand, SchemaCommand, UiCommand,
+                             PatchCommand, StatusCommand, HooksCommand, GithubCommand, ValidateCommand>;
 
 }  // namespace tavrin_workflow::cli

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli_parse_contracts.h"
 #include "platform/text.h"
 #include "status/tracked.h"
 
@@ -110,6 +111,62 @@ Command status_record(StatusWords& words, status::TrackedKind kind) {
     return StatusCommand{std::move(item), std::move(action)};
 }
 
+/// The `github` words, and what the parser stored for them.
+struct GithubWords {
+    CLI::App* command = nullptr;
+    CLI::App* init = nullptr;
+    CLI::App* sync = nullptr;
+    CLI::Option* repo_option = nullptr;
+    CLI::Option* target_option = nullptr;
+    CLI::Option* status_option = nullptr;
+    std::string repo;
+    bool enable_auto_sync = false;
+    std::string target;
+    std::string status;
+    bool all = false;
+    bool changed = false;
+    bool dry_run = false;
+};
+
+void add_github_words(CLI::App& parent, GithubWords& words) {
+    words.command = parent.add_subcommand("github", "Mirror workstreams and patches into GitHub issues");
+    words.command->require_subcommand(0, 1);
+
+    words.init = words.command->add_subcommand("init", "Write workflow/github.yml, and the CI workflow on request");
+    words.repo_option = words.init
+                            ->add_option("--repo", words.repo,
+                                         "The GitHub repository (default: the one git's origin remote points at)")
+                            ->type_name("<owner/name>");
+    words.init->add_flag("--enable-auto-sync", words.enable_auto_sync,
+                         "Also write a CI workflow that syncs changed items on every push to main");
+
+    words.sync = words.command->add_subcommand("sync", "Create or update the GitHub issues of tracked items");
+    words.target_option =
+        words.sync->add_option("target", words.target, "The workstream or patch to sync (id or name)");
+    words.status_option = words.sync->add_option("--status", words.status, "With --all or --changed: only the "
+                                                                           "items with this status")
+                              ->type_name("<value>");
+    words.sync->add_flag("--all", words.all, "Sync every workstream and patch");
+    words.sync->add_flag("--changed", words.changed,
+                         "Sync the already linked items whose files the latest push changed");
+    words.sync->add_flag("--dry-run", words.dry_run, "Show what would be synced without calling GitHub or writing");
+}
+
+Command github_record(const GithubWords& words) {
+    if (words.init->parsed()) {
+        std::optional<std::string> repo;
+        if (words.repo_option->count() > 0) repo = words.repo;
+        return GithubCommand{GithubInit{std::move(repo), words.enable_auto_sync}};
+    }
+    GithubSyncArgs args;
+    if (words.target_option->count() > 0) args.target = words.target;
+    if (words.status_option->count() > 0) args.status = words.status;
+    args.all = words.all;
+    args.changed = words.changed;
+    args.dry_run = words.dry_run;
+    return GithubCommand{std::move(args)};
+}
+
 }  // namespace
 
 Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments) {
@@ -141,6 +198,12 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     auto* hooks = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
     hooks->add_flag("--force", force_hooks, "Overwrite hook files that differ");
 
+    ContractWords contract_words;
+    contract_words.add_to(app);
+
+    GithubWords github_words;
+    add_github_words(app, github_words);
+
     for (const auto& argument : arguments) {
         if (!text::is_valid_utf8(argument)) {
             return fail(refusal(app, "Argument is not valid UTF-8: " + text::lossy_utf8(argument)));
@@ -152,7 +215,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     std::vector<std::string> prepared;
     bool positional_only = false;
     for (const auto& argument : arguments) {
-        if (!positional_only && (argument == "--summary=" || argument == "--status=" || argument == "--pr=")) {
+        if (!positional_only && (argument == "--summary=" || argument == "--status=" || argument == "--pr=" ||
+                                 argument == "--repo=")) {
             prepared.push_back(argument.substr(0, argument.size() - 1));
             prepared.emplace_back();
         } else {
@@ -174,7 +238,9 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
         return CommandLine{HelpText{out.str()}};
     }
 
-    if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty())) {
+    if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty()) ||
+        contract_words.lacks_subcommand() ||
+        (github_words.command->parsed() && github_words.command->get_subcommands().empty())) {
         return fail(refusal(app, "A subcommand is required"));
     }
     if (init->parsed()) return CommandLine{Command{InitCommand{}}};
@@ -182,7 +248,9 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
     if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
     if (hooks->parsed()) return CommandLine{Command{HooksCommand{force_hooks}}};
+    if (auto record = contract_words.record()) return CommandLine{std::move(*record)};
     if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, status::TrackedKind::Patch)};
+    if (github_words.command->parsed()) return CommandLine{github_record(github_words)};
     return CommandLine{status_record(workstream_status, status::TrackedKind::Workstream)};
 }
 

@@ -129,5 +129,36 @@ TEST(ParseCommandLine, HelpListsTheCommandsAndOptions) {
     }
 }
 
+TEST(ParseCommandLine, ReadsTheGithubWords) {
+    const std::pair<Arguments, Command> cases[] = {
+        {{"github", "init"}, GithubCommand{GithubInit{}}},
+        {{"github", "init", "--repo", "acme/widgets", "--enable-auto-sync"},
+         GithubCommand{GithubInit{"acme/widgets", true}}},
+        {{"github", "init", "--repo="}, GithubCommand{GithubInit{""}}},
+        {{"github", "sync"}, GithubCommand{GithubSyncArgs{}}},
+        {{"github", "sync", "001", "--dry-run"}, GithubCommand{GithubSyncArgs{.target = "001", .dry_run = true}}},
+        {{"github", "sync", "--all", "--status", "open"}, GithubCommand{GithubSyncArgs{.status = "open", .all = true}}},
+        // Shapes the runner refuses still read.
+        {{"github", "sync", "x", "--all", "--changed", "--status="},
+         GithubCommand{GithubSyncArgs{.target = "x", .status = "", .all = true, .changed = true}}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        SCOPED_TRACE(arguments.back());
+        auto parsed = parse(arguments);
+        ASSERT_TRUE(parsed) << parsed.error().message;
+        EXPECT_EQ(std::get<Command>(*parsed), expected);
+    }
+    for (const Arguments& arguments : {Arguments{"github"}, Arguments{"github", "init", "--repo"},
+                                       Arguments{"github", "sync", "a", "b"}, Arguments{"github", "push"}}) {
+        SCOPED_TRACE(arguments.back());
+        EXPECT_FALSE(parse(arguments));
+    }
+    auto help = parse({"github", "sync", "--help"});
+    ASSERT_TRUE(help && std::holds_alternative<HelpText>(*help));
+    for (auto fragment : {"Usage: tvw github sync", "--status", "--all", "--changed", "--dry-run"}) {
+        EXPECT_NE(std::get<HelpText>(*help).text.find(fragment), std::string::npos) << fragment;
+    }
+}
+
 }  // namespace
 }  // namespace tavrin_workflow::cli

@@ -3,12 +3,17 @@
 #include <utility>
 #include <variant>
 
+#include "commands/asyncapi.h"
+#include "commands/github.h"
 #include "commands/hooks.h"
 #include "commands/init.h"
 #include "commands/new.h"
+#include "commands/openapi.h"
 #include "commands/patch.h"
+#include "commands/schema.h"
 #include "commands/status.h"
 #include "commands/ui.h"
+#include "commands/validate.h"
 
 namespace tavrin_workflow::commands {
 
@@ -33,6 +38,11 @@ CommandResult execute(cli::Command command, std::string_view program, const std:
                                             tavrin_workflow::status::TrackedKind::Workstream);
             },
             [&](cli::HooksCommand& record) { return hooks::run(start, program, record.force); },
+            [&](cli::OpenapiCommand& record) { return openapi::run(start, program, record); },
+            [&](cli::AsyncapiCommand& record) { return asyncapi::run(start, program, record); },
+            [&](cli::SchemaCommand& record) { return schema::run(start, program, record); },
+            [&](cli::ValidateCommand& record) { return validate::run(start, program, record.target); },
+            [&](cli::GithubCommand& record) { return github::run(start, program, std::move(record)); },
         },
         command);
 }

@@ -258,6 +258,25 @@ Result<FileLock> lock_exclusive(const path& file) {
     }
 }
 
+Result<Creation> create_text(const path& file, std::string_view content) {
+    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (output.fd < 0) {
+        if (errno == EEXIST) return Creation::already_exists;
+        return last_os_error();
+    }
+    auto written = [&]() -> Result<> {
+        TRY(write_all(output.fd, content));
+        if (output.release_and_close() != 0) return last_os_error();
+        return {};
+    }();
+    if (!written) {
+        // A half-written file would stand in the way of the next attempt.
+        ::unlink(file.c_str());
+        return std::unexpected(std::move(written).error());
+    }
+    return Creation::created;
+}
+
 Result<unsigned> permission_bits(const path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return last_os_error();

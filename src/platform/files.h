@@ -54,6 +54,14 @@ private:
 /// Errors are the system's own.
 [[nodiscard]] Result<FileLock> lock_exclusive(const path& file);
 
+enum class Creation { created, already_exists };
+
+/// Creates `file` exclusively (0666 before the umask) and writes it whole,
+/// so that of two writers racing for one path only one succeeds. Any entry
+/// already at the path, a dangling symbolic link included, is left alone and
+/// reported as `already_exists`. A file whose write fails is removed again.
+[[nodiscard]] Result<Creation> create_text(const path& file, std::string_view content);
+
 /// Creates `directory` with all missing parents (0777 before the umask);
 /// an existing directory is no failure.
 [[nodiscard]] Result<> create_directories(const path& directory);

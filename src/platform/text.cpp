@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -122,6 +124,15 @@ Decoded decode(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
     while (!bytes.empty()) {
+        // Documents are mostly ASCII: eight such bytes are checked at once.
+        if (bytes.size() >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, bytes.data(), sizeof block);
+            if ((block & 0x8080808080808080u) == 0) {
+                bytes.remove_prefix(sizeof block);
+                continue;
+            }
+        }
         const Decoded decoded = decode(bytes);
         if (!decoded.valid) return false;
         bytes.remove_prefix(decoded.length);
@@ -247,6 +258,16 @@ std::size_t char_width(char32_t code_point) {
     if (!is_scalar_value(code_point)) return 1;
     const int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code_point));
     return width < 0 ? 0 : static_cast<std::size_t>(width);
+}
+
+std::string_view trim_white_space_end(std::string_view value) {
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < value.size();) {
+        const Decoded decoded = decode(value.substr(at));
+        at += decoded.length;
+        if (!decoded.valid || !is_white_space(decoded.code_point)) end = at;
+    }
+    return value.substr(0, end);
 }
 
 }  // namespace tavrin_workflow::text

@@ -68,4 +68,7 @@ void append_utf8(std::string& out, char32_t code_point);
 /// Columns of one character alone (0, 1 or 2); control characters 0.
 [[nodiscard]] std::size_t char_width(char32_t code_point);
 
+/// `value` without White_Space characters at its end.
+[[nodiscard]] std::string_view trim_white_space_end(std::string_view value);
+
 }  // namespace tavrin_workflow::text

@@ -15,22 +15,27 @@ std::vector<std::size_t> visible_indices(const AppState& state) {
     return visible;
 }
 
-const TrackedItem* AppState::current_item() const {
-    const auto visible = visible_indices(*this);
+const TrackedItem* AppState::current_item() const { return current_item_in(visible_indices(*this)); }
+
+const TrackedItem* AppState::current_item_in(VisibleList visible) const {
     if (selected >= visible.size()) return nullptr;
     return &items[visible[selected]];
 }
 
-std::optional<ArtifactKind> AppState::current_artifact() const {
-    const TrackedItem* item = current_item();
+std::optional<ArtifactKind> AppState::current_artifact() const { return current_artifact_in(visible_indices(*this)); }
+
+std::optional<ArtifactKind> AppState::current_artifact_in(VisibleList visible) const {
+    const TrackedItem* item = current_item_in(visible);
     if (!item) return std::nullopt;
     const auto artifacts = item->artifacts();
     if (artifact_index >= artifacts.size()) return std::nullopt;
     return artifacts[artifact_index];
 }
 
-void AppState::next_item() {
-    const std::size_t count = visible_indices(*this).size();
+void AppState::next_item() { next_item_in(visible_indices(*this)); }
+
+void AppState::next_item_in(VisibleList visible) {
+    const std::size_t count = visible.size();
     if (count == 0) {
         selected = 0;
         return;
@@ -40,8 +45,10 @@ void AppState::next_item() {
     scroll = 0;
 }
 
-void AppState::previous_item() {
-    const std::size_t count = visible_indices(*this).size();
+void AppState::previous_item() { previous_item_in(visible_indices(*this)); }
+
+void AppState::previous_item_in(VisibleList visible) {
+    const std::size_t count = visible.size();
     if (count == 0) {
         selected = 0;
         return;
@@ -51,8 +58,10 @@ void AppState::previous_item() {
     scroll = 0;
 }
 
-void AppState::next_artifact() {
-    const TrackedItem* item = current_item();
+void AppState::next_artifact() { next_artifact_in(visible_indices(*this)); }
+
+void AppState::next_artifact_in(VisibleList visible) {
+    const TrackedItem* item = current_item_in(visible);
     if (!item) {
         artifact_index = 0;
         return;
@@ -61,8 +70,10 @@ void AppState::next_artifact() {
     scroll = 0;
 }
 
-void AppState::previous_artifact() {
-    const TrackedItem* item = current_item();
+void AppState::previous_artifact() { previous_artifact_in(visible_indices(*this)); }
+
+void AppState::previous_artifact_in(VisibleList visible) {
+    const TrackedItem* item = current_item_in(visible);
     if (!item) {
         artifact_index = 0;
         return;

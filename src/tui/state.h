@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,16 @@ namespace tavrin_workflow::tui {
 /// The pane with keyboard focus, in focus order.
 enum class Pane { Statuses, TrackedItems, Preview };
 
+/// Positions in `AppState::items`, ascending, of the items the filter shows.
+using VisibleList = std::span<const std::size_t>;
+
 /// The visible list, the current item and the current artifact are derived
-/// afresh on every call, never stored. Kept true by every operation: when
-/// nothing is visible, `selected` and `artifact_index` are 0; otherwise
-/// `selected` names a visible item and `artifact_index` one of its artifacts.
+/// afresh on every call, never stored; a caller that keeps the visible list
+/// (see `ItemView`) passes it to the `_in` forms instead, saving a scan of
+/// every item. Kept true by every operation: when nothing is visible,
+/// `selected` and `artifact_index` are 0; otherwise `selected` names a
+/// visible item and `artifact_index` one of its artifacts. A field added
+/// here that the screen shows belongs in `FrameInputs` too.
 struct AppState {
     /// All loaded items in display order.
     std::vector<TrackedItem> items;
@@ -38,17 +45,23 @@ struct AppState {
 
     /// None when `selected` is past the visible list.
     [[nodiscard]] const TrackedItem* current_item() const;
+    [[nodiscard]] const TrackedItem* current_item_in(VisibleList visible) const;
     /// Always one the current item offers; none without a current item.
     [[nodiscard]] std::optional<ArtifactKind> current_artifact() const;
+    [[nodiscard]] std::optional<ArtifactKind> current_artifact_in(VisibleList visible) const;
 
     /// Selection one down (wrapping), showing the first artifact from the top.
     /// With nothing visible only `selected` is reset.
     void next_item();
+    void next_item_in(VisibleList visible);
     void previous_item();
+    void previous_item_in(VisibleList visible);
     /// The current item's next artifact (wrapping) from the top. With no
     /// current item only `artifact_index` is reset.
     void next_artifact();
+    void next_artifact_in(VisibleList visible);
     void previous_artifact();
+    void previous_artifact_in(VisibleList visible);
 
     /// Takes a fresh load: keeps the current item selected by display name
     /// when it is still visible, otherwise keeps the position (clamped to

@@ -1,15 +1,11 @@
 """The built tvw and tvr, run as a user would, compared byte for byte."""
 
-import datetime
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
-TVR = os.environ.get("TVR", "")
-TVW = os.environ.get("TVW", "")
+from support import TVR, TVW, RepositoryTest, today
 
 ROOT_NOT_FOUND = (
     b"Repository root not found from the current working directory. "
@@ -18,31 +14,9 @@ ROOT_NOT_FOUND = (
 TVR_USAGE = b"Usage:\n  tvr\n"
 
 
-def run(program, *arguments, cwd):
-    return subprocess.run([program, *arguments], cwd=cwd, capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
-
-
-def today():
-    return datetime.datetime.now(datetime.timezone.utc).date().isoformat().encode()
-
-
 @unittest.skipUnless(TVR and TVW, "TVR and TVW must name the built programs")
-class Base(unittest.TestCase):
-    def setUp(self):
-        self.scratch = tempfile.mkdtemp(prefix="tavrin-e2e-")
-        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
-        self.repo = os.path.join(self.scratch, "repo")
-        os.mkdir(self.repo)
-        subprocess.run(["git", "init", "-q", self.repo], check=True)
-
-    def tvw(self, *arguments, cwd=None):
-        return run(TVW, *arguments, cwd=cwd or self.repo)
-
-    def tvr(self, *arguments, cwd=None):
-        return run(TVR, *arguments, cwd=cwd or self.repo)
-
-    def assertOutcome(self, result, code, stdout=b"", stderr=b""):
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (code, stdout, stderr))
+class Base(RepositoryTest):
+    pass
 
 
 class TvwTest(Base):

@@ -231,6 +231,42 @@ TEST(FilesWrite, FailsOnAReadOnlyFile) {
     EXPECT_EQ(slurp(file), "keep\n");
 }
 
+TEST(FilesCreate, CreatesANewFileOnly) {
+    TempDir dir;
+    ScopedUmask mask(027);
+    const auto file = dir / "new.yaml";
+    EXPECT_EQ(files::create_text(file, "first\n"), Creation::created);
+    EXPECT_EQ(slurp(file), "first\n");
+    EXPECT_EQ(permission_bits(file), 0640u);
+
+    // Whatever stands at the path stays as it was, a link that leads nowhere too.
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    for (const auto& taken : {file, dir.mkdir("folder"), dir / "dangling"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(files::create_text(taken, "second\n"), Creation::already_exists);
+    }
+    EXPECT_EQ(slurp(file), "first\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(files::create_text(dir / "missing" / "file.yaml", "x").error(), os_error(ENOENT));
+}
+
+TEST(FilesCreate, AFailedWriteLeavesNoFileBehind) {
+    TempDir dir;
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const auto result = files::create_text(dir / "big.json", std::string(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), os_error(EFBIG));
+    EXPECT_FALSE(fs::exists(dir / "big.json"));
+}
+
 TEST(FilesCreateDirectories, CreatesMissingParentsAndAcceptsAnExistingDirectory) {
     TempDir dir;
     ScopedUmask mask(022);

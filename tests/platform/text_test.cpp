@@ -57,6 +57,10 @@ TEST(TextLossy, ReplacesEachMaximalInvalidSequenceOnce) {
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
         {"\xE2\x82\xE2\x82\xAC", "\uFFFD\u20AC"},
         {"x\xF0\x9F\x98", "x\uFFFD"},
+        // Long enough that ASCII runs are taken eight bytes at a time.
+        {"0123456789abcdef\xFF", "0123456789abcdef\uFFFD"},
+        {"0123456\xC3\xA9" "89abcdefgh", "0123456\xC3\xA9" "89abcdefgh"},
+        {"01234567\xE2\x82" "abcdefgh", "01234567\uFFFD" "abcdefgh"},
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "tui/terminal/block.h"
 #include "tui/terminal/buffer.h"
+#include "tui/terminal/list.h"
 
 namespace tavrin_workflow::tui {
 namespace {
@@ -209,6 +211,44 @@ TEST(Render, ListScrollsByWholeEntriesToShowTheSelection) {
     EXPECT_EQ(first_rows(draw(state, 100, 14)), (std::vector<std::string>{"  [W] item-01", "  [W] item-02",
                                                                           "> [W] item-03", "  [W] item-04",
                                                                           "  [W] item-05"}));
+}
+
+/// The first cell inside `area` where the two buffers differ, as "x,y"; empty when none does.
+std::string first_difference(const Buffer& actual, const Buffer& expected, terminal::Rect area) {
+    for (std::uint16_t y = area.top(); y < area.bottom(); ++y) {
+        for (std::uint16_t x = area.left(); x < area.right(); ++x) {
+            if (!(actual.at(x, y) == expected.at(x, y))) return std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return "";
+}
+
+TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
+    AppState state{.items = {}};
+    for (int number = 1; number <= 40; ++number) {
+        state.items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
+    }
+    // The list of every entry, as the pane would draw it if it built them all.
+    std::vector<terminal::ListItem> entries;
+    for (const TrackedItem& item : state.items) {
+        entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + item.display_name, PLAIN}}, {}},
+                                              terminal::Line{{{"2024-01-02 | Summary", DIM}}, {}}}});
+    }
+    const terminal::Block block{.borders = terminal::Borders::all, .border_style = CYAN, .title = "Tracked Items"};
+    // Inside heights from none to eleven rows, odd and even.
+    for (std::uint16_t height : {3, 4, 5, 6, 7, 8, 14, 15}) {
+        for (std::size_t selected : {0u, 1u, 4u, 5u, 6u, 20u, 39u}) {
+            state.selected = selected;
+            const Buffer screen = draw(state, 100, height);
+            Buffer expected = Buffer::empty(screen.area);
+            const terminal::Rect pane{18, 0, 40, static_cast<std::uint16_t>(height - 2)};
+            terminal::render(block, pane, expected);
+            terminal::render(terminal::List{.items = entries, .selected = selected, .highlight_style = HIGHLIGHT,
+                                            .highlight_symbol = "> "},
+                             terminal::inner(block, pane), expected);
+            EXPECT_EQ(first_difference(screen, expected, pane), "") << "height " << height << ", selected " << selected;
+        }
+    }
 }
 
 TEST(Render, PreviewShowsTheCurrentArtifactScrolledByWrappedRows) {

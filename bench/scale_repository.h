@@ -1,0 +1,50 @@
+#pragma once
+
+// Generated repositories of many workstreams and patches, and the read floor
+// that whole-repository work is set against.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+/// A repository of `count` workstreams (STATUS.md, spec.md and plan.md each)
+/// and `count` patches, with front matter like the commands write: the three
+/// statuses in turn, a summary, a date, PR numbers on every fourth item.
+/// Removed when destroyed.
+class ScaleRepository {
+public:
+    explicit ScaleRepository(std::size_t count);
+    ~ScaleRepository();
+    ScaleRepository(const ScaleRepository&) = delete;
+    ScaleRepository& operator=(const ScaleRepository&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+    [[nodiscard]] std::size_t count() const { return count_; }
+
+private:
+    std::filesystem::path root_;
+    std::size_t count_;
+};
+
+/// The repository of `count` items, generated on first use and kept for the
+/// rest of the run: the 100,000 case takes a while to write.
+[[nodiscard]] const ScaleRepository& scale_repository(std::size_t count);
+
+/// 1,000 and 10,000; 100,000 as well when the environment sets
+/// TAVRIN_BENCH_100K (to anything), as `make bench BENCH_100K=1` does.
+[[nodiscard]] std::vector<std::int64_t> scale_counts();
+
+/// Which status files a floor reads.
+enum class FloorKinds { workstreams, workstreams_and_patches };
+
+/// Runs the read floor in this process; returns the seconds it took.
+[[nodiscard]] double read_floor_seconds(const std::filesystem::path& root, FloorKinds kinds);
+
+/// The read floor program's arguments for `root`.
+[[nodiscard]] std::vector<std::string> read_floor_arguments(const std::filesystem::path& root, FloorKinds kinds);
+
+}  // namespace bench

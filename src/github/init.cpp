@@ -1,0 +1,61 @@
+#include "github/init.h"
+
+#include "github/ci_workflow.h"
+#include "github/config.h"
+#include "github/repo_ref.h"
+#include "platform/files.h"
+#include "platform/git.h"
+#include "platform/text.h"
+#include "status/repository.h"
+
+namespace tavrin_workflow::github {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view CONFIG_PATH = "workflow/github.yml";
+
+/// The repository git's origin remote points at.
+Result<RepoRef> repo_from_origin(const fs::path& root) {
+    auto run = git::origin_url(root);
+    if (!run) return std::unexpected(with_cause(path_message("Failed to read git remotes from ", root), run.error().cause));
+    if (!run->exit.succeeded()) {
+        return fail("Failed to detect GitHub repository from git remote origin. Re-run with `--repo owner/name`.");
+    }
+    auto address = std::string(text::trim_white_space(text::lossy_utf8(run->standard_output)));
+    auto repo = parse_repo_ref(address);
+    if (!repo) return fail("Could not parse a GitHub owner/repo from `" + address + "`.");
+    return repo;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> init_support(const fs::path& start, const std::optional<std::string>& repo,
+                                              bool enable_auto_sync) {
+    auto root = TRY(status::find_repo_root(start));
+    auto ref = repo ? TRY(parse_repo_ref(*repo)) : TRY(repo_from_origin(root));
+    GithubConfig config{true, to_string(ref), AutoSyncConfig{enable_auto_sync, default_auto_sync_mode()}};
+
+    auto workflow = root / "workflow";
+    TRY(context(files::create_directories(workflow), "Failed to create ", workflow));
+    auto text = TRY(context(write_config(config), [] { return std::string("Failed to render GitHub config"); }));
+    auto config_path = root / CONFIG_PATH;
+    TRY(context(files::write_text(config_path, text), "Failed to write ", config_path));
+
+    std::vector<std::string> lines{"Initialized GitHub issue support for " + config.repo,
+                                   "Config: " + std::string(CONFIG_PATH)};
+    if (!enable_auto_sync) {
+        lines.emplace_back(
+            "Auto-sync is disabled. Re-run with `--enable-auto-sync` when you want the GitHub Action scaffold.");
+        return lines;
+    }
+    auto workflows = root / ".github" / "workflows";
+    TRY(context(files::create_directories(workflows), "Failed to create ", workflows));
+    auto workflow_path = root / CI_WORKFLOW_PATH;
+    TRY(context(files::write_text(workflow_path, ci_workflow_text()), "Failed to write ", workflow_path));
+    lines.push_back("Auto-sync workflow: " + std::string(CI_WORKFLOW_PATH));
+    return lines;
+}
+
+}  // namespace tavrin_workflow::github

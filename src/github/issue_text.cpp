@@ -1,0 +1,56 @@
+#include "github/issue_text.h"
+
+#include "platform/text.h"
+#include "status/names.h"
+
+namespace tavrin_workflow::github {
+
+namespace {
+
+/// `word` + " " + the text before the first '-' + ": " + the rest's title
+/// words, or `word` + ": " + the whole name's title words.
+std::string numbered_title(std::string_view word, std::string_view name) {
+    auto dash = name.find('-');
+    if (dash == std::string_view::npos) return std::string(word) + ": " + titleize(name);
+    return std::string(word) + " " + std::string(name.substr(0, dash)) + ": " + titleize(name.substr(dash + 1));
+}
+
+/// The document after a separator, without trailing white space.
+std::string with_document(std::string lines, std::string_view document) {
+    return lines + "\n\n---\n\n" + std::string(text::trim_white_space_end(document));
+}
+
+}  // namespace
+
+std::string titleize(std::string_view text) { return status::titleize(text); }
+
+std::string workstream_title(std::string_view name) { return numbered_title("Workstream", name); }
+
+std::string artifact_title(std::string_view name, std::string_view artifact) {
+    return std::string(name) + "/" + std::string(artifact);
+}
+
+std::string patch_title(std::string_view stem) { return numbered_title("Patch", stem); }
+
+std::string workstream_body(const ItemFacts& item) {
+    return std::string(MANAGED_BANNER) + "\n\n- Workstream: `" + std::string(item.name) + "`\n- Status: `" +
+           std::string(item.status) + "`\n- Summary: " + std::string(item.summary) + "\n- Path: `" +
+           text::display_path(item.path) + "`\n- Synced files: `spec.md`, `ux.md`, `plan.md`, `tasks.md`\n";
+}
+
+std::string artifact_body(const ItemFacts& workstream, std::string_view artifact, std::string_view document) {
+    return with_document(std::string(MANAGED_BANNER) + "\n\n- Workstream: `" + std::string(workstream.name) +
+                             "`\n- Artifact: `" + std::string(artifact) + "`\n- Status: `" +
+                             std::string(workstream.status) + "`\n- Path: `" +
+                             text::display_path(workstream.path / artifact) + "`",
+                         document);
+}
+
+std::string patch_body(const ItemFacts& patch, std::string_view document) {
+    return with_document(std::string(MANAGED_BANNER) + "\n\n- Patch: `" + std::string(patch.name) + "`\n- Status: `" +
+                             std::string(patch.status) + "`\n- Summary: " + std::string(patch.summary) +
+                             "\n- Path: `" + text::display_path(patch.path) + "`",
+                         document);
+}
+
+}  // namespace tavrin_workflow::github

@@ -1,0 +1,141 @@
+#include "commands/validate.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/repository_fixture.h"
+#include "contracts/templates.h"
+#include "support/current_directory.h"
+
+namespace tavrin_workflow::commands::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using tavrin_workflow::testing::ScopedCurrentDirectory;
+
+constexpr std::string_view OPENAPI = "openapi: 3.1.1\ninfo:\n  title: A\n  version: 0.1.0\npaths: {}\n";
+constexpr std::string_view ASYNCAPI = "asyncapi: 3.0.0\ninfo:\n  title: A\n  version: 0.1.0\nchannels: {}\n";
+
+class ValidateRunner : public RepositoryTest {
+protected:
+    const std::string status = status_text("open", "Work", "2025-01-02");
+
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        initialize();
+    }
+
+    /// A workstream with both YAML contracts and three schema files.
+    void full_workstream(const std::string& name) const {
+        workstream(name, status);
+        const auto contracts = "repo/workflow/workstreams/" + name + "/contracts/";
+        dir.write(contracts + "openapi.yaml", OPENAPI);
+        dir.write(contracts + "asyncapi.yaml", ASYNCAPI);
+        for (const auto* schema : {"a.json", "b.schema.json", "C.json"}) {
+            dir.write(contracts + "schemas/" + schema, "{}");
+        }
+    }
+
+    static cli::Command everything() { return cli::ValidateCommand{}; }
+    static cli::Command item(std::string target) { return cli::ValidateCommand{std::move(target)}; }
+};
+
+TEST_F(ValidateRunner, CountsWhatTheWholeRepositoryHolds) {
+    EXPECT_EQ(lines(everything()),
+              (Lines{"Repository validation passed.", "Workstreams checked: 0", "Patches checked: 0",
+                     "Contracts checked: 0"}));
+    full_workstream("001-user-auth");
+    workstream("002-billing", status);
+    patch("0001-fix.md", status);
+    EXPECT_EQ(lines(everything()),
+              (Lines{"Repository validation passed.", "Workstreams checked: 2", "Patches checked: 1",
+                     "Contracts checked: 5"}));
+}
+
+TEST_F(ValidateRunner, TheFirstFailingItemEndsTheRun) {
+    full_workstream("001-user-auth");
+    const std::string schemas = "workflow/workstreams/002-billing/contracts/schemas";
+    workstream("002-billing", status);
+    dir.mkdir("repo/" + schemas);
+    EXPECT_EQ(error(everything()), "No JSON Schema files found for `" + schemas + "`.");
+    fs::remove_all(root / schemas);
+
+    patch("README.md", "# Patches\n");
+    EXPECT_EQ(error(everything()), "Status file must start with frontmatter");
+    fs::remove(root / "workflow/patches/README.md");
+
+    dir.mkdir("repo/workflow/workstreams/notes");
+    EXPECT_EQ(error(everything()), "Failed to read " + (root / "workflow/workstreams/notes/STATUS.md").string());
+}
+
+TEST_F(ValidateRunner, ChecksOneWorkstreamOrPatch) {
+    full_workstream("001-user-auth");
+    patch("0001-fix.md", status);
+    EXPECT_EQ(lines(item("001")),
+              (Lines{"Validated workstream: 001-user-auth", "Status metadata: OK", "Contracts checked: 5"}));
+    for (const std::string target : {"0001", "0001-fix", "0001-fix.md"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(lines(item(target)), (Lines{"Validated patch: 0001-fix", "Status metadata: OK"}));
+    }
+    workstream("002-billing", status);
+    workstream("002-payments", status);
+    const std::string hint =
+        ". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.";
+    for (const std::string target : {"002", "9", "001-user"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(error(item(target)), "Tracked item not found: " + target + hint);
+    }
+}
+
+TEST_F(ValidateRunner, ATargetNamingAWorkstreamIsNeverTriedAsAPatch) {
+    dir.mkdir("repo/workflow/workstreams/0001-fix");
+    patch("0001-fix.md", status);
+    EXPECT_EQ(error(item("0001-fix")),
+              "Failed to read " + (root / "workflow/workstreams/0001-fix/STATUS.md").string());
+}
+
+TEST_F(ValidateRunner, ContractPathsAreTriedFromTheWorkingDirectoryFirst) {
+    workstream("001-user-auth", status);
+    const auto contract =
+        dir.write("repo/workflow/workstreams/001-user-auth/contracts/openapi.yaml", "openapi: 3.1.1\n");
+    const std::string relative = "workflow/workstreams/001-user-auth/contracts/openapi.yaml";
+    {
+        ScopedCurrentDirectory in_root(root);
+        EXPECT_EQ(error(everything()), "Missing required mapping field `info` in " + relative);
+    }
+    const auto sub = dir.mkdir("repo/src");
+    ScopedCurrentDirectory in_sub(sub);
+    EXPECT_EQ(error(everything(), "tvw", sub), "Missing required mapping field `info` in " + contract.string());
+}
+
+TEST_F(ValidateRunner, AFolderNameThatIsNotUtf8NamesNoFile) {
+    workstream("001-\xff", status);
+    dir.write("repo/workflow/workstreams/001-\xff/contracts/openapi.yaml", OPENAPI);
+    EXPECT_EQ(error(everything()),
+              "Workstream not found: workflow/workstreams/001-\xEF\xBF\xBD/contracts/openapi.yaml. Use the numeric id "
+              "or full name from workflow/workstreams/.");
+}
+
+TEST_F(ValidateRunner, TheCounterKeepsWhatWasCountedBeforeAFailure) {
+    const auto folder = workstream("001-user-auth", status).parent_path();
+    dir.write("repo/workflow/workstreams/001-user-auth/contracts/openapi.yaml", OPENAPI);
+    dir.write("repo/workflow/workstreams/001-user-auth/contracts/asyncapi.yaml", "asyncapi: 3.0.0\n");
+    std::size_t counter = 10;
+    EXPECT_FALSE(validate::validate_workstream(root, folder, counter));
+    EXPECT_EQ(counter, 11u);
+}
+
+TEST(ValidatePathArg, IsRootRelativeTextWithInvalidUtf8Replaced) {
+    const std::pair<fs::path, std::string> cases[] = {
+        {"/repo/workflow/workstreams/001-a/contracts", "workflow/workstreams/001-a/contracts"},
+        {"/repo/workflow/workstreams/001-\xff/contracts", "workflow/workstreams/001-\xEF\xBF\xBD/contracts"},
+        {"/elsewhere/contracts", "/elsewhere/contracts"},
+    };
+    for (const auto& [path, text] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(validate::path_arg("/repo", path), text);
+    }
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::commands::testing
