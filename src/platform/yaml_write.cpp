@@ -29,7 +29,8 @@ struct Emitter {
 /// Tags that libyaml would write in a form its reader rejects, set aside
 /// while the emitter writes a stand-in for each.
 struct VerbatimTags {
-    /// Each stand-in is this and its index; chosen so that nothing else in the text holds it.
+    /// Each stand-in is this and its index; when the text holds it elsewhere,
+    /// the value is written again with another.
     std::string stand_in;
     std::vector<std::string> tags{};
 };

@@ -164,10 +164,10 @@ Parsed parse(std::string_view bytes, bool quiet) {
 }  // namespace
 
 std::vector<Event> KeyDecoder::feed(std::string_view bytes) {
-    std::vector<Event> events;
     // Only an unfinished sequence waits, and it is shorter than the longest
     // kept: a read costs its own length and that sequence at most.
     pending_ += bytes;
+    std::vector<Event> events;
     std::string_view rest = pending_;
     while (!rest.empty()) {
         if (dropping_) {
