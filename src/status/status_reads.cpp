@@ -61,18 +61,13 @@ public:
 
 private:
     Result<> read(std::size_t index, yaml::Reader& reader, std::string& relative) const {
-        const std::string& name = items_.names[index];
-        relative.assign(name);
-        if (kind_ == TrackedKind::Workstream) relative.append("/STATUS.md");
-        auto text = files::read_text(*items_.directory, relative.c_str());
-        if (!text) {
+        auto file = read_listed_status(items_, kind_, index, reader, relative);
+        if (!file) {
+            // Only a file that is there fails the reading.
             if (!files::exists(*items_.directory, relative.c_str())) return {};
-            return std::unexpected(with_cause(path_message("Failed to read ", status_path(kind_, items_.base / name)),
-                                              std::move(text).error()));
+            return std::unexpected(std::move(file).error());
         }
-        auto file = StatusFile::parse(*text, reader);
-        if (!file) return std::unexpected(std::move(file).error().at(status_path(kind_, items_.base / name)));
-        visit_(index, name, std::move(*file));
+        visit_(index, items_.names[index], std::move(*file));
         return {};
     }
 
@@ -93,6 +88,21 @@ private:
 };
 
 }  // namespace
+
+Result<StatusFile> read_listed_status(const TrackedEntries& items, TrackedKind kind, std::size_t index,
+                                      yaml::Reader& reader, std::string& relative) {
+    const std::string& name = items.names[index];
+    relative.assign(name);
+    if (kind == TrackedKind::Workstream) relative.append("/STATUS.md");
+    auto text = files::read_text(*items.directory, relative.c_str());
+    if (!text) {
+        return std::unexpected(
+            with_cause(path_message("Failed to read ", status_path(kind, items.base / name)), std::move(text).error()));
+    }
+    auto file = StatusFile::parse(*text, reader);
+    if (!file) return std::unexpected(std::move(file).error().at(status_path(kind, items.base / name)));
+    return std::move(*file);
+}
 
 Result<> read_status_files(const TrackedEntries& items, TrackedKind kind, const StatusVisit& visit) {
     Reading reading(items, kind, visit);

@@ -2,13 +2,22 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/yaml.h"
 #include "status/status_file.h"
 #include "status/tracked.h"
 
 namespace tavrin_workflow::status {
+
+/// `StatusFile::read` of the listed item at `index`, its file read relative
+/// to the open base folder and its YAML through `reader`; the errors name
+/// the file's full path. Leaves the file's path relative to that folder in
+/// `relative`, which is working room kept from one call to the next.
+[[nodiscard]] Result<StatusFile> read_listed_status(const TrackedEntries& items, TrackedKind kind, std::size_t index,
+                                                    yaml::Reader& reader, std::string& relative);
 
 /// What a reading does with one item's status file: the item's place in
 /// the list, its entry name and the file. Called from several threads at
