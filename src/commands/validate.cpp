@@ -1,5 +1,8 @@
 #include "commands/validate.h"
 
+#include <functional>
+#include <optional>
+
 #include "contracts/json_schema.h"
 #include "contracts/target.h"
 #include "contracts/yaml_contract.h"
@@ -7,6 +10,7 @@
 #include "platform/text.h"
 #include "status/repository.h"
 #include "status/status_file.h"
+#include "status/status_reads.h"
 #include "status/tracked.h"
 
 namespace tavrin_workflow::commands::validate {
@@ -14,39 +18,86 @@ namespace tavrin_workflow::commands::validate {
 namespace fs = std::filesystem;
 using tavrin_workflow::status::display_name;
 using tavrin_workflow::status::StatusFile;
+using tavrin_workflow::status::TrackedEntries;
 using tavrin_workflow::status::TrackedKind;
 
 std::string path_arg(const fs::path& root, const fs::path& path) {
     return text::display_path(contracts::relative_to_root(root, path));
 }
 
-Result<> validate_workstream(const fs::path& root, const fs::path& workstream, std::size_t& counter) {
-    TRY(StatusFile::read(tavrin_workflow::status::status_path(TrackedKind::Workstream, workstream)));
+namespace {
+
+/// The file type of an entry of a workstream's `contracts` folder, none when
+/// it has none.
+using ContractType = std::function<std::optional<files::FileType>(const char* entry)>;
+
+std::optional<files::FileType> found(Result<files::FileType> type) {
+    if (!type) return std::nullopt;
+    return *type;
+}
+
+/// What `validate_workstream` checks after the status file.
+Result<> validate_contracts(const fs::path& root, const fs::path& workstream, std::size_t& counter,
+                            const ContractType& type_of) {
     const auto contracts = workstream / "contracts";
-    if (const auto openapi = contracts / "openapi.yaml"; files::is_regular_file(openapi)) {
-        TRY(contracts::validate_openapi(root, path_arg(root, openapi)));
+    if (type_of("openapi.yaml") == files::FileType::regular) {
+        TRY(contracts::validate_openapi(root, path_arg(root, contracts / "openapi.yaml")));
         ++counter;
     }
-    if (const auto asyncapi = contracts / "asyncapi.yaml"; files::is_regular_file(asyncapi)) {
-        TRY(contracts::validate_asyncapi(root, path_arg(root, asyncapi)));
+    if (type_of("asyncapi.yaml") == files::FileType::regular) {
+        TRY(contracts::validate_asyncapi(root, path_arg(root, contracts / "asyncapi.yaml")));
         ++counter;
     }
-    if (const auto schemas = contracts / "schemas"; files::is_directory(schemas)) {
-        counter += TRY(contracts::validate_schema(root, path_arg(root, schemas))).size();
+    if (type_of("schemas") == files::FileType::directory) {
+        counter += TRY(contracts::validate_schema(root, path_arg(root, contracts / "schemas"))).size();
     }
     return {};
+}
+
+/// `validate_workstream` of a listed one, looked at relative to the open
+/// base folder.
+Result<> validate_listed_workstream(const fs::path& root, const TrackedEntries& workstreams, std::size_t index,
+                                    yaml::Reader& reader, std::string& relative, std::size_t& counter) {
+    TRY(tavrin_workflow::status::read_listed_status(workstreams, TrackedKind::Workstream, index, reader, relative));
+    const std::string& name = workstreams.names[index];
+    relative.assign(name).append("/contracts");
+    // Under a `contracts` that is no folder nothing is a contract: one look
+    // at it stands for the three at what would be inside.
+    if (found(files::status(*workstreams.directory, relative.c_str())) != files::FileType::directory) return {};
+    relative.push_back('/');
+    const std::size_t folder = relative.size();
+    return validate_contracts(root, workstreams.base / name, counter, [&](const char* entry) {
+        relative.resize(folder);
+        relative.append(entry);
+        return found(files::status(*workstreams.directory, relative.c_str()));
+    });
+}
+
+}  // namespace
+
+Result<> validate_workstream(const fs::path& root, const fs::path& workstream, std::size_t& counter) {
+    TRY(StatusFile::read(tavrin_workflow::status::status_path(TrackedKind::Workstream, workstream)));
+    return validate_contracts(root, workstream, counter,
+                              [&](const char* entry) { return found(files::status(workstream / "contracts" / entry)); });
 }
 
 namespace {
 
 CommandResult validate_repository(const fs::path& root) {
-    const auto workstreams = TRY(tavrin_workflow::status::list_tracked_items(root, TrackedKind::Workstream));
-    const auto patches = TRY(tavrin_workflow::status::list_tracked_items(root, TrackedKind::Patch));
+    const auto workstreams = TRY(tavrin_workflow::status::list_tracked_entries(root, TrackedKind::Workstream));
+    const auto patches = TRY(tavrin_workflow::status::list_tracked_entries(root, TrackedKind::Patch));
+    yaml::Reader reader;
+    std::string relative;
     std::size_t counter = 0;
-    for (const auto& workstream : workstreams) TRY(validate_workstream(root, workstream, counter));
-    for (const auto& patch : patches) TRY(StatusFile::read(patch));
-    return Lines{"Repository validation passed.", "Workstreams checked: " + std::to_string(workstreams.size()),
-                 "Patches checked: " + std::to_string(patches.size()), "Contracts checked: " + std::to_string(counter)};
+    for (std::size_t index = 0; index < workstreams.names.size(); ++index) {
+        TRY(validate_listed_workstream(root, workstreams, index, reader, relative, counter));
+    }
+    for (std::size_t index = 0; index < patches.names.size(); ++index) {
+        TRY(tavrin_workflow::status::read_listed_status(patches, TrackedKind::Patch, index, reader, relative));
+    }
+    return Lines{"Repository validation passed.", "Workstreams checked: " + std::to_string(workstreams.names.size()),
+                 "Patches checked: " + std::to_string(patches.names.size()),
+                 "Contracts checked: " + std::to_string(counter)};
 }
 
 CommandResult validate_item(const fs::path& root, const std::string& target) {

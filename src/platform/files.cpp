@@ -119,6 +119,12 @@ bool exists(const Directory& directory, const char* name) {
     return ::fstatat(directory.fd_, name, &info, 0) == 0;
 }
 
+Result<FileType> status(const Directory& directory, const char* name) {
+    struct stat info {};
+    if (::fstatat(directory.fd_, name, &info, 0) != 0) return last_os_error();
+    return file_type(info.st_mode);
+}
+
 namespace {
 
 Result<> write_all(int fd, std::string_view content) {

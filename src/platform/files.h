@@ -36,6 +36,7 @@ private:
     friend Result<Directory> open_directory(const path& directory);
     friend Result<std::string> read_text(const Directory& directory, const char* name);
     friend bool exists(const Directory& directory, const char* name);
+    friend Result<FileType> status(const Directory& directory, const char* name);
     friend Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
     explicit Directory(int fd) : fd_(fd) {}
     int fd_;
@@ -49,6 +50,9 @@ private:
 
 /// `exists` of `name`, a path relative to `directory`.
 [[nodiscard]] bool exists(const Directory& directory, const char* name);
+
+/// `status` of `name`, a path relative to `directory`.
+[[nodiscard]] Result<FileType> status(const Directory& directory, const char* name);
 
 /// Writes the whole file. A new file is created with 0666 before the umask.
 /// The content goes to a temporary file in the same directory, flushed and

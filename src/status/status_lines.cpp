@@ -1,116 +1,19 @@
 #include "status/status_lines.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
-#include "platform/files.h"
-#include "platform/yaml.h"
+#include "status/status_reads.h"
 
 namespace tavrin_workflow::status {
 
-namespace {
-
-// Threads pay for themselves only over a few thousand files; more than a
-// few add little, since each file costs the kernel as much as the parse.
-constexpr std::size_t items_per_thread = 2048;
-constexpr unsigned max_threads = 4;
-// Items a thread takes at a time: few enough that threads finish together.
-constexpr std::size_t batch = 256;
-constexpr std::size_t none = static_cast<std::size_t>(-1);
-
-unsigned thread_count(std::size_t items) {
-    const unsigned usable = std::clamp(std::thread::hardware_concurrency(), 1u, max_threads);
-    return static_cast<unsigned>(std::clamp<std::size_t>(items / items_per_thread, 1, usable));
-}
-
-/// One listing shared by its threads: each takes the next batch of items and
-/// fills their slots; a failure stops all work past it, but everything
-/// before it is still read, since an earlier item may fail too.
-class Listing {
-public:
-    Listing(const TrackedEntries& items, TrackedKind kind, const StatusLine& line)
-        : items_(items), kind_(kind), line_(line), lines_(items.names.size()) {}
-
-    void work() {
-        yaml::Reader reader;
-        std::string relative;
-        for (;;) {
-            const std::size_t begin = next_.fetch_add(batch);
-            const std::size_t end = std::min(begin + batch, lines_.size());
-            if (begin >= end) return;
-            for (std::size_t index = begin; index < end && index < first_failure_.load(); ++index) {
-                auto outcome = read(index, reader, relative);
-                if (!outcome) {
-                    fail_at(index, std::move(outcome).error());
-                    return;
-                }
-                if (*outcome) lines_[index] = std::move(**outcome);
-            }
-        }
-    }
-
-    Result<std::vector<std::string>> finish() && {
-        if (failure_) return std::unexpected(std::move(*failure_));
-        // No line is empty: an empty slot is an item left out.
-        std::erase_if(lines_, [](const std::string& line) { return line.empty(); });
-        return std::move(lines_);
-    }
-
-private:
-    Result<std::optional<std::string>> read(std::size_t index, yaml::Reader& reader, std::string& relative) const {
-        const std::string& name = items_.names[index];
-        relative.assign(name);
-        if (kind_ == TrackedKind::Workstream) relative.append("/STATUS.md");
-        auto text = files::read_text(*items_.directory, relative.c_str());
-        if (!text) {
-            if (!files::exists(*items_.directory, relative.c_str())) return std::nullopt;
-            return std::unexpected(with_cause(path_message("Failed to read ", status_path(kind_, items_.base / name)),
-                                              std::move(text).error()));
-        }
-        auto file = StatusFile::parse(*text, reader);
-        if (!file) return std::unexpected(std::move(file).error().at(status_path(kind_, items_.base / name)));
-        return line_(name, *file);
-    }
-
-    void fail_at(std::size_t index, Error error) {
-        const std::lock_guard hold(failure_lock_);
-        if (index >= first_failure_.load()) return;
-        first_failure_.store(index);
-        failure_ = std::move(error);
-    }
-
-    const TrackedEntries& items_;
-    TrackedKind kind_;
-    const StatusLine& line_;
-    std::vector<std::string> lines_;  // by item, empty for an item left out
-    std::atomic<std::size_t> next_{0};
-    std::atomic<std::size_t> first_failure_{none};
-    std::mutex failure_lock_;
-    std::optional<Error> failure_;
-};
-
-}  // namespace
-
 Result<std::vector<std::string>> status_lines(const TrackedEntries& items, TrackedKind kind, const StatusLine& line) {
-    Listing listing(items, kind, line);
-    {
-        const unsigned threads = thread_count(items.names.size());
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads - 1);
-        for (unsigned helper = 1; helper < threads; ++helper) {
-            try {
-                helpers.emplace_back([&] { listing.work(); });
-            } catch (const std::system_error&) {
-                // The threads already started, this one included, share the work.
-                break;
-            }
-        }
-        listing.work();
-    }
-    return std::move(listing).finish();
+    // By item, empty for an item left out: no line is empty.
+    std::vector<std::string> lines(items.names.size());
+    TRY(read_status_files(items, kind, [&](std::size_t index, std::string_view name, StatusFile&& file) {
+        if (auto made = line(name, file)) lines[index] = std::move(*made);
+    }));
+    std::erase_if(lines, [](const std::string& made) { return made.empty(); });
+    return lines;
 }
 
 }  // namespace tavrin_workflow::status

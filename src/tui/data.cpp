@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "status/status_file.h"
+#include "status/status_reads.h"
 
 namespace tavrin_workflow::tui {
 
@@ -55,22 +56,24 @@ std::span<const ArtifactKind> TrackedItem::artifacts() const {
 Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
     std::vector<TrackedItem> items;
     for (TrackedKind kind : {TrackedKind::Workstream, TrackedKind::Patch}) {
-        for (auto& path : TRY(status::list_tracked_items(root, kind))) {
-            const fs::path status_file = status::status_path(kind, path);
-            // A workstream folder without its STATUS.md is not an item yet.
-            if (!files::exists(status_file)) continue;
-            auto file = TRY(status::StatusFile::read(status_file));
-            std::string name = display_name(kind, path);
-            items.push_back(TrackedItem{
-                .path = std::move(path),
-                .display_name = std::move(name),
-                .status = std::move(file.status),
-                .summary = std::move(file.summary),
-                .updated = std::move(file.updated),
-                .prs = std::move(file.prs).value_or(std::vector<std::uint64_t>{}),
-                .kind = kind,
-            });
-        }
+        const auto listed = TRY(status::list_tracked_entries(root, kind));
+        // Each item read fills its own slot; a slot left without a path is an
+        // item without a status file.
+        const std::size_t first = items.size();
+        items.resize(first + listed.names.size());
+        TRY(status::read_status_files(
+            listed, kind, [&](std::size_t index, std::string_view name, status::StatusFile&& file) {
+                items[first + index] = TrackedItem{
+                    .path = listed.base / name,
+                    .display_name = std::string(status::entry_display_name(kind, name)),
+                    .status = std::move(file.status),
+                    .summary = std::move(file.summary),
+                    .updated = std::move(file.updated),
+                    .prs = std::move(file.prs).value_or(std::vector<std::uint64_t>{}),
+                    .kind = kind,
+                };
+            }));
+        std::erase_if(items, [](const TrackedItem& item) { return item.path.empty(); });
     }
     // std::string compares as unsigned bytes, shorter prefix first.
     std::ranges::stable_sort(items, {}, &TrackedItem::display_name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "commands/repository_fixture.h"
 #include "contracts/templates.h"
 #include "support/current_directory.h"
@@ -66,6 +68,41 @@ TEST_F(ValidateRunner, TheFirstFailingItemEndsTheRun) {
 
     dir.mkdir("repo/workflow/workstreams/notes");
     EXPECT_EQ(error(everything()), "Failed to read " + (root / "workflow/workstreams/notes/STATUS.md").string());
+}
+
+TEST_F(ValidateRunner, TheWholeRepositoryFindsTheContractsThatEachWorkstreamsOwnCheckFinds) {
+    full_workstream("001-source");
+    const fs::path base = root / "workflow/workstreams";
+    const fs::path source = base / "001-source/contracts";
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& contracts)> make;
+        std::size_t contracts;
+    };
+    const Case cases[] = {
+        {"002-linked-folder", [&](const fs::path& at) { fs::create_directory_symlink(source, at); }, 5},
+        {"003-linked-files",
+         [&](const fs::path& at) {
+             fs::create_directory(at);
+             fs::create_symlink(source / "openapi.yaml", at / "openapi.yaml");
+             fs::create_directory_symlink(source / "schemas", at / "schemas");
+         },
+         4},
+        {"004-contracts-file", [&](const fs::path& at) { dir.write(fs::relative(at, dir.path()), OPENAPI); }, 0},
+        {"005-dangling", [&](const fs::path& at) { fs::create_symlink("nowhere", at); }, 0},
+        {"006-none", [](const fs::path&) {}, 0},
+    };
+    std::size_t total = 5;
+    for (const Case& c : cases) {
+        workstream(c.name, status);
+        c.make(base / c.name / "contracts");
+        total += c.contracts;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lines(item(c.name)).back(), "Contracts checked: " + std::to_string(c.contracts));
+    }
+    EXPECT_EQ(lines(everything()).back(), "Contracts checked: " + std::to_string(total));
 }
 
 TEST_F(ValidateRunner, ChecksOneWorkstreamOrPatch) {

@@ -90,6 +90,7 @@ TEST(FilesReadInDirectory, ReadsByRelativeNamesWithTheFailuresOfAPathRead) {
         SCOPED_TRACE(name);
         EXPECT_EQ(files::read_text(*directory, name), files::read_text(dir / name));
         EXPECT_EQ(files::exists(*directory, name), files::exists(dir / name));
+        EXPECT_EQ(files::status(*directory, name), files::status(dir / name));
     }
     EXPECT_EQ(files::read_text(*directory, "item/STATUS.md"), "caf\xC3\xA9\n");
     EXPECT_EQ(files::open_directory(dir / "item/STATUS.md").error(), os_error(ENOTDIR));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/files.h"
@@ -104,6 +106,44 @@ TEST(LoadItems, FirstBadStatusFileFailsTheWholeLoadUnchanged) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(),
               status::StatusFile::read(other / "workflow/workstreams/001-bad/STATUS.md").error());
+}
+
+TEST(LoadItems, ManyItemsLoadAsOneByOneReadsAndTheFirstBrokenOneInListOrderDecides) {
+    // Enough items of each kind that their files are read on several threads.
+    constexpr int many = 5000;
+    TempDir dir;
+    const auto numbered = [](int number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%05d", number);
+        return std::string(name);
+    };
+    std::vector<TrackedItem> expected;
+    for (int number = 1; number <= many; ++number) {
+        const std::string name = numbered(number);
+        if (number % 9 == 0) {
+            dir.mkdir("workflow/workstreams/w" + name);
+        } else {
+            add_workstream(dir, "w" + name, status::STATUS_VALUES[number % 3]);
+            expected.push_back({dir / "workflow/workstreams" / ("w" + name), "w" + name,
+                                std::string(status::STATUS_VALUES[number % 3]), "Something", "2024-05-01", {},
+                                TrackedKind::Workstream});
+        }
+        add_patch(dir, "p" + name + ".md");
+        expected.push_back({dir / "workflow/patches" / ("p" + name + ".md"), "p" + name, "open", "Something",
+                            "2024-05-01", {}, TrackedKind::Patch});
+    }
+    std::ranges::stable_sort(expected, {}, &TrackedItem::display_name);
+    EXPECT_EQ(load_items(dir.path()).value(), expected);
+
+    // Workstreams are all read before any patch.
+    const auto workstream = [&](int number) { return "workflow/workstreams/w" + numbered(number) + "/STATUS.md"; };
+    const auto patch = [&](int number) { return "workflow/patches/p" + numbered(number) + ".md"; };
+    dir.write(patch(1), "# Patch\n");
+    dir.write(workstream(4000), front_matter("done"));
+    dir.write(workstream(2049), "---\nstatus: [\n---\n");
+    auto broken = load_items(dir.path());
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error(), status::StatusFile::read(dir / workstream(2049)).error());
 }
 
 TEST(LoadItems, DisplayOrderIsByNameBytesAcrossKinds) {
