@@ -94,8 +94,6 @@ std::optional<double> float_form(std::string_view text) {
     return number;
 }
 
-}  // namespace
-
 bool is_null_form(std::string_view text) { return is_one_of(text, {"", "~", "null", "Null", "NULL"}); }
 
 std::optional<bool> bool_form(std::string_view text) {
@@ -103,6 +101,8 @@ std::optional<bool> bool_form(std::string_view text) {
     if (is_one_of(text, {"false", "False", "FALSE"})) return false;
     return std::nullopt;
 }
+
+}  // namespace
 
 /// "007", "-012", "+00": digits that a plain scalar keeps as a string.
 bool is_leading_zero_digits(std::string_view text) {

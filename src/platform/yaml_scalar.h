@@ -10,8 +10,6 @@
 /// decide which strings must be quoted. Internal to the YAML layer.
 namespace tavrin_workflow::yaml::scalar {
 
-[[nodiscard]] bool is_null_form(std::string_view text);
-[[nodiscard]] std::optional<bool> bool_form(std::string_view text);
 /// Digits with a leading zero ("007"): strings, never octal numbers.
 [[nodiscard]] bool is_leading_zero_digits(std::string_view text);
 /// The type an unquoted, untagged scalar has.

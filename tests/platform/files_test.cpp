@@ -191,15 +191,11 @@ TEST(FilesWrite, AFailedReplacementLeavesTheOldContentAndNoTemporaryFile) {
     TempDir dir;
     const auto file = dir.write("doc.md", "precious\n");
     // A file-size limit makes the write fail half-way, as a full disk would.
-    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const auto result = files::write_text(file, std::string(64 * 1024, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previous_handler);
+    Result<> result;
+    {
+        testing::FileSizeLimit full_disk(4096);
+        result = files::write_text(file, std::string(64 * 1024, 'x'));
+    }
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), os_error(EFBIG));
@@ -282,15 +278,11 @@ TEST(FilesCreate, CreatesANewFileOnly) {
 
 TEST(FilesCreate, AFailedWriteLeavesNoFileBehind) {
     TempDir dir;
-    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const auto result = files::create_text(dir / "big.json", std::string(64 * 1024, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previous_handler);
+    Result<files::Creation> result;
+    {
+        testing::FileSizeLimit full_disk(4096);
+        result = files::create_text(dir / "big.json", std::string(64 * 1024, 'x'));
+    }
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), os_error(EFBIG));
