@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_parse.h"
+#include "cli/cli_parse.h"
+#include "cli/current_directory.h"
 #include "commands/execute.h"
-#include "current_directory.h"
 #include "platform/console.h"
 
 namespace {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (!command_line) return report(command_line.error().message, 2);
     if (auto* help = std::get_if<cli::HelpText>(&*command_line))
         return finish(console::write_text(console::Stream::output, help->text));
-    auto start = current_directory();
+    auto start = cli::current_directory();
     if (!start) return report(start.error().message, 1);
     auto lines = commands::execute(std::get<cli::Command>(std::move(*command_line)), "tvw", *start);
     if (!lines) return report(lines.error().message, 1);

@@ -2,13 +2,13 @@
 
 #include <iostream>
 
+#include "cli/current_directory.h"
 #include "commands/execute.h"
-#include "current_directory.h"
 
 namespace tavrin_workflow {
 
 int run_ui_shortcut() {
-    auto start = current_directory();
+    auto start = cli::current_directory();
     if (!start) {
         std::cerr << start.error().message << '\n';
         return 1;

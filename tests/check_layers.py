@@ -1,40 +1,105 @@
 #!/usr/bin/env python3
-"""Holds every `#include "..."` under src/ against the architecture below.
+"""Holds every `#include` under src/ against the architecture below.
 
-Each module may include itself and the modules listed for it, nothing else.
-A module is a folder of src/ (the longest one that holds the file); the files
-directly in src/ are the command line's records and front end, which sit
-with the commands.
+Each module may include itself and the modules it reaches through the
+arrows, nothing else: the same arrows as the layers' links in
+CMakeLists.txt. A module is a folder of src/ (the longest one that holds the
+file); the files directly in src/ are the library's root.
+
+A C library's or the operating system's header (`#include <...>`) that one
+layer wraps may be included only in that layer, so that a library the build
+links privately to one target is not used from another.
 """
 import re
 import sys
 from pathlib import Path
 
-CORE = {"platform", "status", "scaffold"}
-
-# module -> the modules it may include besides itself
-ALLOWED = {
+# module -> the modules it links directly, as in CMakeLists.txt ("" is the root)
+ARROWS = {
     "platform": set(),
     "status": {"platform"},
-    "scaffold": {"platform", "status"},
+    "scaffold": {"status"},
     "tui/terminal": {"platform"},
-    "tui": CORE | {"tui/terminal"},
-    "contracts": CORE,
-    "github": CORE,
+    "tui": {"status", "tui/terminal"},
+    "contracts": {"status"},
+    "github": {"status"},
     "hooks": {"platform"},
-    "commands": CORE | {"tui", "tui/terminal", "contracts", "github", "hooks", ""},
-    "": CORE | {"commands", "tui", "tui/terminal", "contracts", "github", "hooks"},
+    "cli": {"status"},
+    "commands": {"scaffold", "tui", "contracts", "github", "hooks", "cli"},
+    "": {"commands"},
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# header, or folder of headers ending in "/" -> the modules that may include it
+SYSTEM_HEADERS = {
+    "yaml.h": {"platform"},
+    "libfyaml.h": {"platform"},
+    "unicode/": {"platform"},
+    "utf8proc.h": {"platform"},
+    "nlohmann/": {"platform"},
+    "spawn.h": {"platform"},
+    "sys/wait.h": {"platform"},
+    "dirent.h": {"platform"},
+    "fcntl.h": {"platform"},
+    "sys/file.h": {"platform"},
+    "sys/stat.h": {"platform"},
+    "locale.h": {"platform"},
+    "cmark.h": {"tui"},
+    "termios.h": {"tui/terminal"},
+    "sys/ioctl.h": {"tui/terminal"},
+    "poll.h": {"platform", "tui/terminal"},
+    "unistd.h": {"platform", "tui/terminal"},
+    "CLI/": {"cli"},
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
+
+
+def reachable(module: str) -> set:
+    """The modules that `module` reaches through one or more arrows."""
+    seen = set()
+    pending = list(ARROWS[module])
+    while pending:
+        target = pending.pop()
+        if target not in seen:
+            seen.add(target)
+            pending.extend(ARROWS[target])
+    return seen
+
+
+ALLOWED = {module: reachable(module) for module in ARROWS}
 
 
 def module_of(relative: str) -> str:
     """The module that a path relative to src/ belongs to."""
     folder = relative.rpartition("/")[0]
-    while folder and folder not in ALLOWED:
+    while folder and folder not in ARROWS:
         folder = folder.rpartition("/")[0]
     return folder
+
+
+def owners_of(header: str):
+    """The modules that may include a system header, or None for any module."""
+    for name, owners in SYSTEM_HEADERS.items():
+        if header == name or (name.endswith("/") and header.startswith(name)):
+            return owners
+    return None
+
+
+def include_fault(source: str, line: str):
+    """What is wrong with one line of a file of `source`, or None."""
+    match = INCLUDE.match(line)
+    if not match:
+        return None
+    quoted, angled = match.groups()
+    if quoted is not None:
+        target = module_of(quoted)
+        if target != source and target not in ALLOWED[source]:
+            return f"{source or 'src'} may not include {quoted}"
+        return None
+    owners = owners_of(angled)
+    if owners is not None and source not in owners:
+        return f"{source or 'src'} may not include <{angled}>, which belongs to {', '.join(sorted(owners))}"
+    return None
 
 
 def main() -> int:
@@ -49,12 +114,9 @@ def main() -> int:
             faults.append(f"{relative}: its folder is not a module of the architecture")
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            target = module_of(match.group(1))
-            if target != source and target not in ALLOWED[source]:
-                faults.append(f"{relative}:{number}: {source or 'src'} may not include {match.group(1)}")
+            fault = include_fault(source, line)
+            if fault:
+                faults.append(f"{relative}:{number}: {fault}")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

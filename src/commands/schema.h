@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "cli.h"
+#include "cli/cli.h"
 #include "commands/result.h"
 
 namespace tavrin_workflow::commands::schema {

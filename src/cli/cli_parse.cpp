@@ -1,4 +1,4 @@
-#include "cli_parse.h"
+#include "cli/cli_parse.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "cli_parse_contracts.h"
+#include "cli/cli_parse_contracts.h"
 #include "platform/text.h"
 #include "status/tracked.h"
 

@@ -1,4 +1,4 @@
-#include "cli_parse_contracts.h"
+#include "cli/cli_parse_contracts.h"
 
 #include <CLI/CLI.hpp>
 

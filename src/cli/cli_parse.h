@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli.h"
+#include "cli/cli.h"
 #include "platform/error.h"
 
 namespace tavrin_workflow::cli {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "cli.h"
+#include "cli/cli.h"
 
 namespace CLI {
 class App;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cli_parse.h"
+#include "cli/cli_parse.h"
 
 namespace tavrin_workflow::cli {
 namespace {

@@ -1,8 +1,8 @@
-#include "current_directory.h"
+#include "cli/current_directory.h"
 
 #include <system_error>
 
-namespace tavrin_workflow {
+namespace tavrin_workflow::cli {
 
 Result<std::filesystem::path> current_directory() {
     std::error_code error;
@@ -17,4 +17,4 @@ Result<std::filesystem::path> current_directory() {
     return directory;
 }
 
-}  // namespace tavrin_workflow
+}  // namespace tavrin_workflow::cli
