@@ -167,51 +167,104 @@ Command github_record(const GithubWords& words) {
     return GithubCommand{std::move(args)};
 }
 
-}  // namespace
-
-Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments) {
-    CLI::App app{"tvw plans and tracks work as Markdown files under workflow/ in a git repository.", "tvw"};
-    // At most one command word; a missing one is reported after parsing, so
-    // that an unknown word is named rather than reported as missing.
-    app.require_subcommand(0, 1);
-
-    auto* init = app.add_subcommand("init", "Prepare this repository for Tavrin Workflow");
-
+/// The words of `init`, `new` and `ui`, and what the parser stored for them.
+struct RepositoryWords {
+    CLI::App* init = nullptr;
+    CLI::App* new_workstream = nullptr;
+    CLI::App* ui = nullptr;
     std::string workstream_name;
-    auto* new_workstream = app.add_subcommand("new", "Create a workstream");
-    new_workstream->add_option("name", workstream_name, "The workstream's name")->required();
+};
 
-    auto* ui = app.add_subcommand("ui", "Open the terminal interface");
+void add_repository_words(CLI::App& app, RepositoryWords& words) {
+    words.init = app.add_subcommand("init", "Prepare this repository for Tavrin Workflow");
+    words.new_workstream = app.add_subcommand("new", "Create a workstream");
+    words.new_workstream->add_option("name", words.workstream_name, "The workstream's name")->required();
+    words.ui = app.add_subcommand("ui", "Open the terminal interface");
+}
 
-    std::string patch_name;
-    auto* patch = app.add_subcommand("patch", "Create patches and manage their status");
-    patch->require_subcommand(0, 1);
-    auto* patch_new = patch->add_subcommand("new", "Create a patch");
-    patch_new->add_option("name", patch_name, "The patch's name")->required();
-    StatusWords patch_status;
-    add_status_words(*patch, patch_status, "patch");
+std::optional<Command> repository_record(const RepositoryWords& words) {
+    if (words.init->parsed()) return InitCommand{};
+    if (words.new_workstream->parsed()) return NewCommand{words.workstream_name};
+    if (words.ui->parsed()) return UiCommand{};
+    return std::nullopt;
+}
 
+/// The `hooks` word, and what the parser stored for it.
+struct HooksWords {
+    CLI::App* command = nullptr;
+    bool force = false;
+};
+
+void add_hooks_words(CLI::App& app, HooksWords& words) {
+    words.command = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
+    words.command->add_flag("--force", words.force, "Overwrite hook files that differ");
+}
+
+/// The `patch` words, and what the parser stored for them.
+struct PatchWords {
+    CLI::App* command = nullptr;
+    CLI::App* patch_new = nullptr;
+    std::string name;
+    StatusWords status;
+};
+
+void add_patch_words(CLI::App& app, PatchWords& words) {
+    words.command = app.add_subcommand("patch", "Create patches and manage their status");
+    words.command->require_subcommand(0, 1);
+    words.patch_new = words.command->add_subcommand("new", "Create a patch");
+    words.patch_new->add_option("name", words.name, "The patch's name")->required();
+    add_status_words(*words.command, words.status, "patch");
+}
+
+std::optional<Command> patch_record(PatchWords& words) {
+    if (words.patch_new->parsed()) return PatchCommand{PatchNew{words.name}};
+    if (words.status.command->parsed()) return status_record(words.status, status::TrackedKind::Patch);
+    return std::nullopt;
+}
+
+/// Every word of `tvw`. Each group refers to the strings and flags held
+/// here, so the value must stay in place from `add_words` until the records
+/// are read.
+struct Words {
+    RepositoryWords repository;
+    PatchWords patch;
     StatusWords workstream_status;
-    add_status_words(app, workstream_status, "workstream");
+    HooksWords hooks;
+    ContractWords contracts;
+    GithubWords github;
+};
 
-    bool force_hooks = false;
-    auto* hooks = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
-    hooks->add_flag("--force", force_hooks, "Overwrite hook files that differ");
+/// Adds the words in the order the help lists them.
+void add_words(CLI::App& app, Words& words) {
+    add_repository_words(app, words.repository);
+    add_patch_words(app, words.patch);
+    add_status_words(app, words.workstream_status, "workstream");
+    add_hooks_words(app, words.hooks);
+    words.contracts.add_to(app);
+    add_github_words(app, words.github);
+}
 
-    ContractWords contract_words;
-    contract_words.add_to(app);
+/// No command word at all, or a group's word without the sub-command it needs.
+bool lacks_subcommand(const CLI::App& app, const Words& words) {
+    const auto bare = [](const CLI::App* command) { return command->parsed() && command->get_subcommands().empty(); };
+    return app.get_subcommands().empty() || bare(words.patch.command) || words.contracts.lacks_subcommand() ||
+           bare(words.github.command);
+}
 
-    GithubWords github_words;
-    add_github_words(app, github_words);
+/// The record of a command line that has been parsed and names a command.
+Command command_record(Words& words) {
+    if (auto record = repository_record(words.repository)) return std::move(*record);
+    if (words.hooks.command->parsed()) return HooksCommand{words.hooks.force};
+    if (auto record = words.contracts.record()) return std::move(*record);
+    if (auto record = patch_record(words.patch)) return std::move(*record);
+    if (words.github.command->parsed()) return github_record(words.github);
+    return status_record(words.workstream_status, status::TrackedKind::Workstream);
+}
 
-    for (const auto& argument : arguments) {
-        if (!text::is_valid_utf8(argument)) {
-            return fail(refusal(app, "Argument is not valid UTF-8: " + text::lossy_utf8(argument)));
-        }
-    }
-
-    // CLI11 reads "--summary=" as an option whose value is still to come;
-    // here it is the empty value. After "--" every argument is positional.
+/// The arguments as CLI11 is to read them. It reads "--summary=" as an
+/// option whose value is still to come; here it is the empty value. After
+/// "--" every argument is positional.
+std::vector<std::string> cli11_arguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> prepared;
     bool positional_only = false;
     for (const auto& argument : arguments) {
@@ -226,8 +279,26 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     }
     // CLI11 takes its arguments last one first.
     std::ranges::reverse(prepared);
+    return prepared;
+}
+
+}  // namespace
+
+Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments) {
+    CLI::App app{"tvw plans and tracks work as Markdown files under workflow/ in a git repository.", "tvw"};
+    // At most one command word; a missing one is reported after parsing, so
+    // that an unknown word is named rather than reported as missing.
+    app.require_subcommand(0, 1);
+    Words words;
+    add_words(app, words);
+
+    for (const auto& argument : arguments) {
+        if (!text::is_valid_utf8(argument)) {
+            return fail(refusal(app, "Argument is not valid UTF-8: " + text::lossy_utf8(argument)));
+        }
+    }
     try {
-        app.parse(std::move(prepared));
+        app.parse(cli11_arguments(arguments));
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
             return fail(refusal(app, error.what()));
@@ -237,21 +308,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
         app.exit(error, out, err);
         return CommandLine{HelpText{out.str()}};
     }
-
-    if (app.get_subcommands().empty() || (patch->parsed() && patch->get_subcommands().empty()) ||
-        contract_words.lacks_subcommand() ||
-        (github_words.command->parsed() && github_words.command->get_subcommands().empty())) {
-        return fail(refusal(app, "A subcommand is required"));
-    }
-    if (init->parsed()) return CommandLine{Command{InitCommand{}}};
-    if (new_workstream->parsed()) return CommandLine{Command{NewCommand{workstream_name}}};
-    if (ui->parsed()) return CommandLine{Command{UiCommand{}}};
-    if (patch_new->parsed()) return CommandLine{Command{PatchCommand{PatchNew{patch_name}}}};
-    if (hooks->parsed()) return CommandLine{Command{HooksCommand{force_hooks}}};
-    if (auto record = contract_words.record()) return CommandLine{std::move(*record)};
-    if (patch_status.command->parsed()) return CommandLine{status_record(patch_status, status::TrackedKind::Patch)};
-    if (github_words.command->parsed()) return CommandLine{github_record(github_words)};
-    return CommandLine{status_record(workstream_status, status::TrackedKind::Workstream)};
+    if (lacks_subcommand(app, words)) return fail(refusal(app, "A subcommand is required"));
+    return CommandLine{command_record(words)};
 }
 
 }  // namespace tavrin_workflow::cli
