@@ -49,8 +49,12 @@ Result<InstalledHook> install_hook(const std::filesystem::path& path, std::strin
         }
     }
     TRY(context(files::write_text(path, contents), "Failed to write ", path));
-    TRY(context(files::permission_bits(path), "Failed to stat ", path));
-    TRY(context(files::set_permission_bits(path, HOOK_PERMISSIONS), "Failed to chmod ", path));
+    // A replaced file keeps its old bits through the write; only bits that
+    // are not exactly 0755 yet need the change.
+    const auto bits = TRY(context(files::permission_bits(path), "Failed to stat ", path));
+    if (bits != HOOK_PERMISSIONS) {
+        TRY(context(files::set_permission_bits(path, HOOK_PERMISSIONS), "Failed to chmod ", path));
+    }
     return InstalledHook{path, true};
 }
 

@@ -90,6 +90,17 @@ TEST(InstallHook, ReplacesADifferentFileOnlyWithForce) {
     EXPECT_EQ(permission_bits(path), 0755u);
 }
 
+TEST(InstallHook, AReplacedFileEndsWithExactly0755WhateverItsBitsWere) {
+    for (const mode_t before : {0600u, 0755u, 04755u, 01777u}) {
+        SCOPED_TRACE(before);
+        TempDir dir;
+        const auto path = dir.write("pre-commit", "#!/bin/sh\necho mine\n");
+        ASSERT_EQ(::chmod(path.c_str(), before), 0);
+        EXPECT_EQ(install_hook(path, HOOK, true), (InstalledHook{path, true}));
+        EXPECT_EQ(permission_bits(path), 0755u);
+    }
+}
+
 TEST(InstallHook, FollowsASymbolicLinkToCompareAndToWrite) {
     TempDir dir;
     const auto target = dir.write("shared/hook", HOOK);
