@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The layering checker run over small source trees: it passes the includes
 the arrows allow and names each one they do not."""
+import importlib.util
+import re
 import subprocess
 import sys
 import tempfile
@@ -8,6 +10,7 @@ import unittest
 from pathlib import Path
 
 CHECKER = Path(__file__).resolve().parent / "check_layers.py"
+CMAKE_LISTS = CHECKER.parent.parent / "CMakeLists.txt"
 
 
 def check(files: dict) -> subprocess.CompletedProcess:
@@ -83,6 +86,24 @@ class CheckLayersTest(unittest.TestCase):
                 run = check(files)
                 self.assertEqual((run.returncode, run.stdout), (1, fault + "\n"))
 
+
+    def test_the_arrows_are_the_links_of_the_build(self):
+        spec = importlib.util.spec_from_file_location("check_layers", CHECKER)
+        checker = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(checker)
+        layers = {}
+        for call in re.findall(r"^tavrin_layer\(([^)]*)\)", CMAKE_LISTS.read_text(encoding="utf-8"), re.MULTILINE):
+            name, *words = call.split()
+            groups = {"DIRS": [], "FILES": [], "LINKS": []}
+            for word in words:
+                if word in groups:
+                    group = groups[word]
+                else:
+                    group.append(word)
+            # A layer without folders is the library's root, src/ itself.
+            layers[name] = (groups["DIRS"][0] if groups["DIRS"] else "", groups["LINKS"])
+        arrows = {module: {layers[link][0] for link in links} for module, links in layers.values()}
+        self.assertEqual(arrows, checker.ARROWS)
 
 if __name__ == "__main__":
     unittest.main()
