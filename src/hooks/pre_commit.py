@@ -8,6 +8,7 @@ stops a commit: whatever goes wrong, it exits with status 0.
 """
 
 import datetime
+import errno
 import os
 import random
 import re
@@ -112,14 +113,18 @@ def replace_file(target, text):
 
     A full disk, a file-size limit or a kill mid-write thus never leaves a
     half-written status file; the temporary file is removed on failure.
+    There is no fsync: it would cost more than all the rest of a touch, and
+    the commit that carries the file is written by git without one either.
     """
+    # A file the user may not write stays refused, as an in-place write would be.
+    if not os.access(target, os.W_OK):
+        raise PermissionError(errno.EACCES, os.strerror(errno.EACCES), target)
     bits = stat.S_IMODE(os.stat(target).st_mode)
     descriptor, temporary = open_temporary(target)
     try:
         with open(descriptor, "w", encoding=None, newline="\n") as output:
             output.write(text)
             output.flush()
-            os.fsync(output.fileno())
             os.fchmod(output.fileno(), bits)
         os.replace(temporary, target)
         temporary = None
@@ -131,11 +136,14 @@ def replace_file(target, text):
                 pass
 
 
-def touch_status_file(root, relative_path):
-    """Sets the first `updated` line to today; True when the file changed."""
-    # Links are followed, but never out of the work tree.
+def touch_status_file(root, real_root, relative_path):
+    """Sets the first `updated` line to today; True when the file changed.
+
+    `real_root` is `root` with its links resolved: links are followed, but
+    never out of the work tree.
+    """
     target = os.path.realpath(os.path.join(root, relative_path))
-    if not inside(os.path.realpath(root), target):
+    if not inside(real_root, target):
         raise OutsideRepository()
     with open(target, encoding=None) as source:
         text = source.read()
@@ -224,9 +232,10 @@ def warn(relative_path, reason):
 def touch_all(root, paths):
     """Touches each file, then stages the changed ones together; reports each in order."""
     outcomes = []
+    real_root = os.path.realpath(root)
     for relative_path in paths:
         try:
-            changed = touch_status_file(root, relative_path)
+            changed = touch_status_file(root, real_root, relative_path)
         except OutsideRepository:
             outcomes.append((relative_path, "it lies outside the repository once links are followed"))
             continue
