@@ -5,6 +5,8 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 # Extra configuration, e.g. CMAKE_OPTIONS=-DTAVRIN_WERROR=ON as CI sets it.
 CMAKE_OPTIONS ?=
+# OFF leaves out make's progress lines, as `make test` does.
+RULE_MESSAGES ?= ON
 
 .PHONY: all deps build test unit-asan fuzz demo bench clean
 
@@ -14,18 +16,22 @@ deps:
 	./scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=$(RULE_MESSAGES) -DCMAKE_TARGET_MESSAGES=$(RULE_MESSAGES) $(CMAKE_OPTIONS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
+# A green run prints a few lines per test run: a count per label and the
+# totals (scripts/run-tests); a red one adds each failed test's output. The
+# builds on its way show only what the compiler says.
+test unit-asan: RULE_MESSAGES = OFF
 test: build unit-asan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	./scripts/run-tests tests $(BUILD) -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.
 unit-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzz_replays
-	ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_RULE_MESSAGES=$(RULE_MESSAGES) -DCMAKE_TARGET_MESSAGES=$(RULE_MESSAGES) -DTAVRIN_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzz_replays -- --no-print-directory
+	./scripts/run-tests unit-asan $(ASAN_BUILD) -L unit -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, built with clang for libFuzzer.
 fuzz:

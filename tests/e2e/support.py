@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 TVR = os.environ.get("TVR", "")
@@ -15,6 +16,29 @@ TVW = os.environ.get("TVW", "")
 def run(program, *arguments, cwd, timeout=60):
     return subprocess.run([program, *arguments], cwd=cwd, capture_output=True, timeout=timeout,
                           stdin=subprocess.DEVNULL)
+
+
+def run_counting_reads(program, *arguments, cwd, timeout=60):
+    """Runs the program as `run` does, and also returns the bytes it read and
+    its read calls, threads included, as the kernel counted them (Linux's
+    /proc/PID/io, taken before the finished child is reaped)."""
+    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        child = subprocess.Popen([program, *arguments], cwd=cwd, stdout=stdout, stderr=stderr,
+                                 stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        while not os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOWAIT | os.WNOHANG):
+            if time.monotonic() > deadline:
+                child.kill()
+                child.wait()
+                raise subprocess.TimeoutExpired(program, timeout)
+            time.sleep(0.01)
+        with open(f"/proc/{child.pid}/io") as accounting:
+            counted = dict(line.split(": ") for line in accounting.read().splitlines())
+        returncode = child.wait()
+        stdout.seek(0)
+        stderr.seek(0)
+        result = subprocess.CompletedProcess(child.args, returncode, stdout.read(), stderr.read())
+    return result, int(counted["rchar"]), int(counted["syscr"])
 
 
 def today():

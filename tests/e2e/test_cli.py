@@ -2,10 +2,9 @@
 
 import os
 import subprocess
-import time
 import unittest
 
-from support import TVR, TVW, RepositoryTest, today
+from support import TVR, TVW, RepositoryTest, run_counting_reads, today
 
 ROOT_NOT_FOUND = (
     b"Repository root not found from the current working directory. "
@@ -129,26 +128,32 @@ class TvwTest(Base):
                 self.assertIn(b"Usage: tvw " + " ".join(arguments[:-1]).encode(), result.stdout)
 
 
+@unittest.skipUnless(os.path.exists("/proc/self/io"), "the kernel does not count a process's reads")
 class LargeRepositoryTest(Base):
     ITEMS = 10_000
 
     def test_listing_ten_thousand_workstreams(self):
         self.tvw("init")
+        # What any listing reads (the program's own libraries, the repository's
+        # marks), measured on a repository without items.
+        _, fixed_bytes, fixed_calls = run_counting_reads(TVW, "status", "list", cwd=self.repo)
         base = os.path.join(self.repo, "workflow", "workstreams")
+        status_bytes = 0
         for number in range(1, self.ITEMS + 1):
             folder = os.path.join(base, f"{number:03d}-item")
             os.mkdir(folder)
             with open(os.path.join(folder, "STATUS.md"), "w") as status_file:
-                status_file.write(f"---\nstatus: open\nsummary: Item {number}\nupdated: 2025-01-01\n---\n")
-        began = time.monotonic()
-        result = self.tvw("status", "list")
-        elapsed = time.monotonic() - began
+                status_bytes += status_file.write(
+                    f"---\nstatus: open\nsummary: Item {number}\nupdated: 2025-01-01\n---\n")
+        result, read_bytes, read_calls = run_counting_reads(TVW, "status", "list", cwd=self.repo)
         self.assertEqual(result.returncode, 0, result.stderr)
         rows = result.stdout.splitlines()
         self.assertEqual(len(rows), self.ITEMS)
         self.assertEqual(rows[-1], f"{self.ITEMS}-item: open | 2025-01-01 | Item {self.ITEMS}".encode())
-        # Linear work takes well under a second; a listing per item would not.
-        self.assertLess(elapsed, 10, f"tvw status list took {elapsed:.2f} s")
+        # Each status file is read once, in a call or two: a second pass over
+        # the items, or a read per item of anything else, would show here.
+        self.assertLessEqual(read_bytes - fixed_bytes, status_bytes + 64 * 1024)
+        self.assertLessEqual(read_calls - fixed_calls, 2 * self.ITEMS)
 
         # A reader that stops after one line does not kill tvw with a broken-pipe signal.
         listing = subprocess.Popen([TVW, "status", "list"], cwd=self.repo, stdout=subprocess.PIPE)
