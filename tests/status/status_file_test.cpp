@@ -33,7 +33,7 @@ protected:
     std::string round_trip(std::string_view text) {
         auto file = read(text);
         if (!file) return "read failed: " + file.error().message;
-        if (auto written = StatusFile::write(*file, path); !written) return "write failed: " + written.error().message;
+        if (auto written = StatusFile::write(*file, dir.path(), path); !written) return "write failed: " + written.error().message;
         return slurp(path);
     }
 };
@@ -45,7 +45,7 @@ TEST_F(StatusFileTest, WritesTheDocumentedForm) {
                     .body = "\n\nBody text.",
                     .prs = std::vector<std::uint64_t>{12, 15},
                     .extra = {{"owner", yaml::Value{std::string("web")}}}};
-    ASSERT_TRUE(StatusFile::write(file, path));
+    ASSERT_TRUE(StatusFile::write(file, dir.path(), path));
     EXPECT_EQ(slurp(path),
               "---\nstatus: open\nsummary: Login flow is active and ready for implementation.\nupdated: 2025-03-07\n"
               "prs:\n- 12\n- 15\nowner: web\n\n---\n\nBody text.\n");
@@ -201,7 +201,7 @@ TEST_F(StatusFileTest, FirstClosingLineWinsEvenInsideABlockScalar) {
 TEST_F(StatusFileTest, MultiLineSummaryRoundTrips) {
     auto file = read("---\nstatus: open\nsummary: x\nupdated: d\n---\n").value();
     StatusFile::set_summary(file, "first line\nsecond: line\n");
-    ASSERT_TRUE(StatusFile::write(file, path));
+    ASSERT_TRUE(StatusFile::write(file, dir.path(), path));
     EXPECT_EQ(StatusFile::read(path).value().summary, "first line\nsecond: line\n");
 }
 
