@@ -162,10 +162,10 @@ TEST_F(ValidateRunner, TheCounterKeepsWhatWasCountedBeforeAFailure) {
     EXPECT_EQ(counter, 11u);
 }
 
-TEST(ValidatePathArg, IsRootRelativeTextWithInvalidUtf8Replaced) {
+TEST(ValidatePathArg, IsRootRelativeWithItsBytesKept) {
     const std::pair<fs::path, std::string> cases[] = {
         {"/repo/workflow/workstreams/001-a/contracts", "workflow/workstreams/001-a/contracts"},
-        {"/repo/workflow/workstreams/001-\xff/contracts", "workflow/workstreams/001-\xEF\xBF\xBD/contracts"},
+        {"/repo/workflow/workstreams/001-\xff/contracts", "workflow/workstreams/001-\xff/contracts"},
         {"/elsewhere/contracts", "/elsewhere/contracts"},
     };
     for (const auto& [path, text] : cases) {

@@ -198,6 +198,19 @@ TEST_F(StatusFileTest, FirstClosingLineWinsEvenInsideABlockScalar) {
     EXPECT_EQ(file.body, "rest\n---\n");
 }
 
+TEST_F(StatusFileTest, AStatusFileLinkedOutOfTheRootIsNotWritten) {
+    const auto outside = dir.write("outside.md", "---\nstatus: open\nsummary: x\nupdated: d\n---\n");
+    const auto root = dir.mkdir("repo");
+    const auto linked = root / "STATUS.md";
+    std::filesystem::create_symlink(outside, linked);
+    auto file = StatusFile::read(linked).value();
+    StatusFile::set_summary(file, "changed");
+    EXPECT_EQ(StatusFile::write(file, root, linked).error(),
+              with_cause("Failed to write " + linked.string(),
+                         Error{"Symbolic link leads outside the repository: " + linked.string(), nullptr}));
+    EXPECT_EQ(slurp(outside), "---\nstatus: open\nsummary: x\nupdated: d\n---\n");
+}
+
 TEST_F(StatusFileTest, MultiLineSummaryRoundTrips) {
     auto file = read("---\nstatus: open\nsummary: x\nupdated: d\n---\n").value();
     StatusFile::set_summary(file, "first line\nsecond: line\n");
