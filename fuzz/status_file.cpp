@@ -58,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = status::StatusFile::read(input);
     if (!file) return 0;
 
-    FUZZ_CHECK(status::StatusFile::write(*file, output));
+    FUZZ_CHECK(status::StatusFile::write(*file, scratch(), output));
     const std::string written = slurp(output);
     const auto back = status::StatusFile::read(output);
     FUZZ_CHECK(back);
     FUZZ_CHECK(same_fields(*back, *file));
-    FUZZ_CHECK(status::StatusFile::write(*back, output));
+    FUZZ_CHECK(status::StatusFile::write(*back, scratch(), output));
     FUZZ_CHECK(slurp(output) == written);
     return 0;
 }

@@ -89,7 +89,7 @@ CommandResult list(const fs::path& root, const std::optional<std::string>& filte
 CommandResult set(const fs::path& root, cli::StatusSetArgs args, TrackedKind kind) {
     auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, args.item, kind));
     const auto file = TRY(tavrin_workflow::status::change_status(
-        status_path(kind, path), {std::move(args.status), std::move(args.summary), std::move(args.pr), args.clear_prs}));
+        root, status_path(kind, path), {std::move(args.status), std::move(args.summary), std::move(args.pr), args.clear_prs}));
 
     Lines lines{"Updated status for " + std::string(word(kind)) + ": " +
                 display_name(kind, path)};

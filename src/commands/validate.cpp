@@ -22,33 +22,34 @@ using tavrin_workflow::status::TrackedEntries;
 using tavrin_workflow::status::TrackedKind;
 
 std::string path_arg(const fs::path& root, const fs::path& path) {
-    return text::display_path(contracts::relative_to_root(root, path));
+    return contracts::relative_to_root(root, path).native();
 }
 
 namespace {
 
 /// The file type of an entry of a workstream's `contracts` folder, none when
 /// it has none.
-using ContractType = std::function<std::optional<files::FileType>(const char* entry)>;
+using ContractType = std::function<Result<std::optional<files::FileType>>(const char* entry)>;
 
-std::optional<files::FileType> found(Result<files::FileType> type) {
-    if (!type) return std::nullopt;
-    return *type;
+/// Only absence lets a contract go unchecked: a look-up that failed
+/// otherwise (no permission, a link loop) says nothing about what is there.
+Result<std::optional<files::FileType>> found(Result<std::optional<files::FileType>> type, const fs::path& path) {
+    return context(std::move(type), "Failed to inspect ", path);
 }
 
 /// What `validate_workstream` checks after the status file.
 Result<> validate_contracts(const fs::path& root, const fs::path& workstream, std::size_t& counter,
                             const ContractType& type_of) {
     const auto contracts = workstream / "contracts";
-    if (type_of("openapi.yaml") == files::FileType::regular) {
+    if (TRY(type_of("openapi.yaml")) == files::FileType::regular) {
         TRY(contracts::validate_openapi(root, path_arg(root, contracts / "openapi.yaml")));
         ++counter;
     }
-    if (type_of("asyncapi.yaml") == files::FileType::regular) {
+    if (TRY(type_of("asyncapi.yaml")) == files::FileType::regular) {
         TRY(contracts::validate_asyncapi(root, path_arg(root, contracts / "asyncapi.yaml")));
         ++counter;
     }
-    if (type_of("schemas") == files::FileType::directory) {
+    if (TRY(type_of("schemas")) == files::FileType::directory) {
         counter += TRY(contracts::validate_schema(root, path_arg(root, contracts / "schemas"))).size();
     }
     return {};
@@ -63,13 +64,16 @@ Result<> validate_listed_workstream(const fs::path& root, const TrackedEntries& 
     relative.assign(name).append("/contracts");
     // Under a `contracts` that is no folder nothing is a contract: one look
     // at it stands for the three at what would be inside.
-    if (found(files::status(*workstreams.directory, relative.c_str())) != files::FileType::directory) return {};
+    const auto contracts = workstreams.base / name / "contracts";
+    if (TRY(found(files::status_if_present(*workstreams.directory, relative.c_str()), contracts)) !=
+        files::FileType::directory)
+        return {};
     relative.push_back('/');
     const std::size_t folder = relative.size();
     return validate_contracts(root, workstreams.base / name, counter, [&](const char* entry) {
         relative.resize(folder);
         relative.append(entry);
-        return found(files::status(*workstreams.directory, relative.c_str()));
+        return found(files::status_if_present(*workstreams.directory, relative.c_str()), contracts / entry);
     });
 }
 
@@ -77,8 +81,10 @@ Result<> validate_listed_workstream(const fs::path& root, const TrackedEntries& 
 
 Result<> validate_workstream(const fs::path& root, const fs::path& workstream, std::size_t& counter) {
     TRY(StatusFile::read(tavrin_workflow::status::status_path(TrackedKind::Workstream, workstream)));
-    return validate_contracts(root, workstream, counter,
-                              [&](const char* entry) { return found(files::status(workstream / "contracts" / entry)); });
+    return validate_contracts(root, workstream, counter, [&](const char* entry) {
+        const auto path = workstream / "contracts" / entry;
+        return found(files::status_if_present(path), path);
+    });
 }
 
 namespace {

@@ -21,8 +21,9 @@ namespace tavrin_workflow::commands::validate {
 [[nodiscard]] Result<> validate_workstream(const std::filesystem::path& root, const std::filesystem::path& workstream,
                                            std::size_t& counter);
 
-/// The path as a validator target: relative to the root when under it,
-/// invalid UTF-8 replaced.
+/// The path as a validator target: relative to the root when under it, its
+/// bytes as they are, so that a name that is not valid UTF-8 still names
+/// the file (the validators' messages show it with U+FFFD).
 [[nodiscard]] std::string path_arg(const std::filesystem::path& root, const std::filesystem::path& path);
 
 }  // namespace tavrin_workflow::commands::validate

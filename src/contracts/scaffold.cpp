@@ -1,11 +1,13 @@
 #include "contracts/scaffold.h"
 
 #include <array>
+#include <vector>
 
 #include "contracts/names.h"
 #include "contracts/target.h"
 #include "contracts/templates.h"
 #include "platform/files.h"
+#include "scaffold/placeholders.h"
 #include "status/names.h"
 #include "status/tracked.h"
 
@@ -15,25 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fill(std::string_view template_text, std::span<const Placeholder> pairs) {
-    std::string text(template_text);
-    for (const auto& [placeholder, value] : pairs) {
-        std::string filled;
-        std::size_t from = 0;
-        for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, from)) {
-            filled.append(text, from, at - from);
-            filled += value;
-            from = at + placeholder.size();
-        }
-        filled.append(text, from);
-        text = std::move(filled);
-    }
-    return text;
-}
-
 Result<fs::path> scaffold_single(const fs::path& root, std::string_view reference, std::string_view file,
                                  std::string_view template_text) {
-    const auto workstream = TRY(status::resolve_tracked_path(root, reference, status::TrackedKind::Workstream));
+    const auto workstream = TRY(status::resolve_tracked_name(root, reference, status::TrackedKind::Workstream));
     const auto title = humanize_name(workstream_slug(workstream));
     const std::array pairs{Placeholder{"{{WORKSTREAM_TITLE}}", escape_value(title)}};
     return write_contract_template(root, workstream / "contracts" / file, template_text, pairs);
@@ -46,10 +32,17 @@ Result<fs::path> write_contract_template(const fs::path& root, const fs::path& p
     const auto exists = [&] { return fail(path_message("Contract already exists: ", path)); };
     if (files::exists(path)) return exists();
     if (!path.has_relative_path()) return fail(path_message("Missing parent directory for ", path));
+    // Refused before any folder is made for it, as the write it is.
+    TRY(context(files::confine(root, path), "Failed to write ", path));
     const auto parent = path.parent_path();
-    if (!parent.empty()) TRY(context(files::create_directories(parent), "Failed to create ", parent));
-    const auto created = TRY(context(files::create_text(path, fill(template_text, pairs)), "Failed to write ", path));
-    if (created == files::Creation::already_exists) return exists();
+    std::vector<fs::path> folders;
+    if (!parent.empty()) folders = TRY(context(files::create_directories(root, parent), "Failed to create ", parent));
+    auto created =
+        context(files::create_text(root, path, scaffold::fill_placeholders(template_text, pairs)), "Failed to write ", path);
+    // An empty `schemas` folder left behind would fail every later validation.
+    if (!created || *created == files::Creation::already_exists) files::remove_created_directories(folders);
+    if (!created) return std::unexpected(std::move(created).error());
+    if (*created == files::Creation::already_exists) return exists();
     return relative_to_root(root, path);
 }
 
@@ -62,7 +55,7 @@ Result<fs::path> scaffold_asyncapi(const fs::path& root, std::string_view refere
 }
 
 Result<fs::path> scaffold_schema(const fs::path& root, std::string_view reference, std::string_view name) {
-    const auto workstream = TRY(status::resolve_tracked_path(root, reference, status::TrackedKind::Workstream));
+    const auto workstream = TRY(status::resolve_tracked_name(root, reference, status::TrackedKind::Workstream));
     const std::string slug = status::slugify(name);
     if (slug.empty()) return fail("Schema name must contain at least one letter or digit.");
     const std::array pairs{

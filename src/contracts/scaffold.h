@@ -7,15 +7,16 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "scaffold/placeholders.h"
 
 namespace tavrin_workflow::contracts {
 
-/// A placeholder and the text that replaces it.
-using Placeholder = std::pair<std::string_view, std::string>;
+using scaffold::Placeholder;
 
-/// Fills `template_text` with the pairs in order (each replacing every
-/// occurrence, left to right, in the text produced so far) and writes it to
-/// the new file `path`, creating its missing parent folders. Never replaces
+/// Fills `template_text` with the pairs (`scaffold::fill_placeholders`) and
+/// writes it to the new file `path`, creating its missing parent folders;
+/// the folders it made are removed again when the file is not written. The
+/// file must lie inside `root` once links are resolved. Never replaces
 /// anything: an entry at the path fails with "Contract already exists: {path}",
 /// also when it appears between the check and the write. Returns the path
 /// relative to the root (whole when it lies elsewhere).
@@ -25,7 +26,8 @@ using Placeholder = std::pair<std::string_view, std::string>;
                                                                     std::span<const Placeholder> pairs);
 
 /// Writes the workstream's `contracts/openapi.yaml` from the starter template,
-/// titled after the workstream's slug. `reference` names a workstream only.
+/// titled after the workstream's slug. `reference` names a workstream only
+/// (`status::resolve_tracked_name`), never a path.
 [[nodiscard]] Result<std::filesystem::path> scaffold_openapi(const std::filesystem::path& root,
                                                              std::string_view reference);
 

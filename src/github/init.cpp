@@ -38,10 +38,12 @@ Result<std::vector<std::string>> init_support(const fs::path& start, const std::
     GithubConfig config{true, to_string(ref), AutoSyncConfig{enable_auto_sync, default_auto_sync_mode()}};
 
     auto workflow = root / "workflow";
-    TRY(context(files::create_directories(workflow), "Failed to create ", workflow));
-    auto text = TRY(context(write_config(config), [] { return std::string("Failed to render GitHub config"); }));
     auto config_path = root / CONFIG_PATH;
-    TRY(context(files::write_text(config_path, text), "Failed to write ", config_path));
+    // Refused before any folder is made for it, as the write it is.
+    TRY(context(files::confine(root, config_path), "Failed to write ", config_path));
+    TRY(context(files::create_directories(root, workflow), "Failed to create ", workflow));
+    auto text = TRY(context(write_config(config), [] { return std::string("Failed to render GitHub config"); }));
+    TRY(context(files::write_text(root, config_path, text), "Failed to write ", config_path));
 
     std::vector<std::string> lines{"Initialized GitHub issue support for " + config.repo,
                                    "Config: " + std::string(CONFIG_PATH)};
@@ -51,9 +53,10 @@ Result<std::vector<std::string>> init_support(const fs::path& start, const std::
         return lines;
     }
     auto workflows = root / ".github" / "workflows";
-    TRY(context(files::create_directories(workflows), "Failed to create ", workflows));
     auto workflow_path = root / CI_WORKFLOW_PATH;
-    TRY(context(files::write_text(workflow_path, ci_workflow_text()), "Failed to write ", workflow_path));
+    TRY(context(files::confine(root, workflow_path), "Failed to write ", workflow_path));
+    TRY(context(files::create_directories(root, workflows), "Failed to create ", workflows));
+    TRY(context(files::write_text(root, workflow_path, ci_workflow_text()), "Failed to write ", workflow_path));
     lines.push_back("Auto-sync workflow: " + std::string(CI_WORKFLOW_PATH));
     return lines;
 }

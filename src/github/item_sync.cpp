@@ -88,10 +88,11 @@ Result<> mirror_patch(const Mirror& mirror, const fs::path& path, const StatusFi
 }
 
 /// Stores `linkage` when it differs from what was read; `updated` stays.
-Result<> record(StatusFile file, const fs::path& path, const GithubLinkage& read, const GithubLinkage& linkage) {
+Result<> record(StatusFile file, const fs::path& root, const fs::path& path, const GithubLinkage& read,
+              const GithubLinkage& linkage) {
     if (linkage == read) return {};
     TRY(set_linkage_on_status(file, linkage));
-    return StatusFile::write(file, path);
+    return StatusFile::write(file, root, path);
 }
 
 /// The item's output line; none when the status filter excludes it.
@@ -120,10 +121,10 @@ Result<std::optional<std::string>> sync_item(const SyncItem& item, const SyncReq
         // Keep what GitHub now holds for this item, so a retry updates those
         // issues instead of creating them again; the sync's own error is
         // the one reported, whether or not this write succeeds.
-        std::ignore = record(std::move(file), status_path, read, linkage);
+        std::ignore = record(std::move(file), client.root, status_path, read, linkage);
         return std::unexpected(std::move(mirrored).error());
     }
-    TRY(record(std::move(file), status_path, read, linkage));
+    TRY(record(std::move(file), client.root, status_path, read, linkage));
     const auto& link = workstream ? linkage.parent_issue : linkage.issue;
     return "Synced " + std::string(status::word(item.kind)) + ": " + display + " -> #" + std::to_string(link->number);
 }

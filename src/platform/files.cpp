@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -170,7 +173,7 @@ std::string temporary_name(const path& target) {
     return name;
 }
 
-void remove_file(const void* name) noexcept { ::unlink(static_cast<const char*>(name)); }
+void remove_named(const void* name) noexcept { ::unlink(static_cast<const char*>(name)); }
 
 /// Enough tries that names taken by others never decide the outcome.
 constexpr int name_attempts = 100;
@@ -200,7 +203,7 @@ std::optional<Result<>> replace_through_unnamed(const path& target, std::optiona
     const std::string handle = "/proc/self/fd/" + std::to_string(output.fd);
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         const std::string temporary = temporary_name(target);
-        signals::TerminationGuard remove_on_signal(remove_file, temporary.c_str());
+        signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
         if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) continue;
             return std::nullopt;
@@ -222,7 +225,7 @@ std::optional<Result<>> replace_through_named(const path& target, std::optional<
                                               std::string_view content) {
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         const std::string temporary = temporary_name(target);
-        signals::TerminationGuard remove_on_signal(remove_file, temporary.c_str());
+        signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
         Descriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
         if (output.fd < 0) {
             if (errno == EEXIST) continue;
@@ -273,6 +276,88 @@ Result<> write_text(const path& file, std::string_view content) {
     return write_in_place(target, content);
 }
 
+namespace {
+
+/// As many links as the kernel follows on one path before it gives up.
+constexpr int link_hops = 40;
+
+/// `file` made absolute with every symbolic link resolved, as the kernel
+/// would walk it, also a dangling one and whatever follows one: the rest is
+/// joined on as written. Errors of the look-ups are the system's own.
+Result<path> resolve_links(const path& file) {
+    std::error_code error;
+    const path absolute = std::filesystem::absolute(file, error);
+    if (error) return std::unexpected(os_error(error.value()));
+    const path relative = absolute.relative_path();
+    std::vector<path> pending(relative.begin(), relative.end());
+    std::ranges::reverse(pending);
+    path resolved = absolute.root_path();
+    int hops = 0;
+    while (!pending.empty()) {
+        const path component = std::move(pending.back());
+        pending.pop_back();
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        path next = resolved / component;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return last_os_error();
+            resolved = std::move(next);
+            continue;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            resolved = std::move(next);
+            continue;
+        }
+        if (++hops > link_hops) return std::unexpected(os_error(ELOOP));
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
+        if (length < 0) return last_os_error();
+        target.resize(static_cast<std::size_t>(length));
+        const path link_target(target);
+        if (link_target.is_absolute()) resolved = link_target.root_path();
+        const path rest = link_target.relative_path();
+        for (auto part = std::make_reverse_iterator(rest.end()); part != std::make_reverse_iterator(rest.begin());
+             ++part)
+            pending.push_back(*part);
+    }
+    return resolved;
+}
+
+/// True when `inner` is `outer` or lies below it, component by component.
+bool lies_within(const path& outer, const path& inner) {
+    auto at = inner.begin();
+    for (const auto& component : outer) {
+        if (component.empty()) break;
+        if (at == inner.end() || *at != component) return false;
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<> confine(const path& root, const path& file) {
+    const path real_root = TRY(resolve_links(root));
+    if (lies_within(real_root, TRY(resolve_links(file)))) return {};
+    // The first step on the way that leaves the root is the link to blame.
+    path prefix;
+    for (const auto& component : file) {
+        prefix /= component;
+        if (!lies_within(real_root, TRY(resolve_links(prefix))) && files::symlink_status(prefix) == FileType::symlink)
+            return fail(path_message("Symbolic link leads outside the repository: ", prefix));
+    }
+    return fail(path_message("Path leads outside the repository: ", file));
+}
+
+Result<> write_text(const path& root, const path& file, std::string_view content) {
+    TRY(confine(root, file));
+    return write_text(file, content);
+}
+
 FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 FileLock::~FileLock() {
@@ -316,6 +401,11 @@ Result<Creation> create_text(const path& file, std::string_view content) {
     return Creation::created;
 }
 
+Result<Creation> create_text(const path& root, const path& file, std::string_view content) {
+    TRY(confine(root, file));
+    return create_text(file, content);
+}
+
 Result<unsigned> permission_bits(const path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return last_os_error();
@@ -332,6 +422,54 @@ Result<> create_directories(const path& directory) {
     std::filesystem::create_directories(directory, error);
     if (error) return std::unexpected(os_error(error.value()));
     return {};
+}
+
+Result<std::vector<path>> create_directories(const path& root, const path& directory) {
+    TRY(confine(root, directory));
+    // The missing folders, innermost first, found before any is made.
+    std::vector<path> missing;
+    for (path at = directory; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) == 0) {
+            // An existing entry must be a folder, or a link to one.
+            if (!files::is_directory(at)) return std::unexpected(os_error(EEXIST));
+            break;
+        }
+        if (errno != ENOENT) return last_os_error();
+        if (at.filename().empty() || at.filename() == "." || at.filename() == "..") continue;
+        missing.push_back(at);
+    }
+    std::vector<path> created;
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->c_str(), 0777) == 0) {
+            created.push_back(*folder);
+            continue;
+        }
+        const int error = errno;
+        // Made by someone else meanwhile: theirs, not ours to remove.
+        if (error == EEXIST && files::is_directory(*folder)) continue;
+        remove_created_directories(created);
+        return std::unexpected(os_error(error));
+    }
+    return created;
+}
+
+void remove_created_directories(const std::vector<path>& created) noexcept {
+    for (auto folder = created.rbegin(); folder != created.rend(); ++folder) ::rmdir(folder->c_str());
+}
+
+Result<std::optional<FileType>> status_if_present(const path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0) return file_type(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return last_os_error();
+}
+
+Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name) {
+    struct stat info {};
+    if (::fstatat(directory.fd_, name, &info, 0) == 0) return file_type(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return last_os_error();
 }
 
 Result<FileType> status(const path& file) {

@@ -37,6 +37,7 @@ private:
     friend Result<std::string> read_text(const Directory& directory, const char* name);
     friend bool exists(const Directory& directory, const char* name);
     friend Result<FileType> status(const Directory& directory, const char* name);
+    friend Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name);
     friend Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
     explicit Directory(int fd) : fd_(fd) {}
     int fd_;
@@ -61,10 +62,21 @@ private:
 /// system allows it the temporary file has no name until just before the
 /// rename; a named one is removed on failure and on SIGINT, SIGTERM or
 /// SIGHUP. A replaced file keeps its permission bits; through a symbolic
-/// link the link's target is replaced. Where no temporary file can be made
+/// link the link's target is replaced, wherever it lies (the confined form
+/// below is for files of the working tree). Where no temporary file can be made
 /// there, an existing file is truncated and written in place. Missing parent
 /// directories are not created.
 [[nodiscard]] Result<> write_text(const path& file, std::string_view content);
+
+/// Succeeds when `file`, once every symbolic link on its way is resolved
+/// (a dangling one too, as a creating write would follow it), lies inside
+/// `root` resolved the same way. Otherwise the error names the first link
+/// that leads out: "Symbolic link leads outside the repository: {link}".
+/// Errors of the look-ups are the system's own.
+[[nodiscard]] Result<> confine(const path& root, const path& file);
+
+/// `write_text` for a file of the working tree: refused by `confine` first.
+[[nodiscard]] Result<> write_text(const path& root, const path& file, std::string_view content);
 
 /// An exclusive advisory lock (`flock`) on a file or directory, held for as
 /// long as the value lives. It binds only those who take it too.
@@ -94,9 +106,28 @@ enum class Creation { created, already_exists };
 /// reported as `already_exists`. A file whose write fails is removed again.
 [[nodiscard]] Result<Creation> create_text(const path& file, std::string_view content);
 
+/// `create_text` for a file of the working tree: refused by `confine` first.
+[[nodiscard]] Result<Creation> create_text(const path& root, const path& file, std::string_view content);
+
 /// Creates `directory` with all missing parents (0777 before the umask);
 /// an existing directory is no failure.
 [[nodiscard]] Result<> create_directories(const path& directory);
+
+/// `create_directories` for a folder of the working tree, refused by
+/// `confine` first. Returns the folders it made itself, outermost first, so
+/// that a caller whose next step fails can take them away again.
+[[nodiscard]] Result<std::vector<path>> create_directories(const path& root, const path& directory);
+
+/// Removes `created` (as `create_directories` returned them) innermost
+/// first, each only while it is empty; failures are ignored.
+void remove_created_directories(const std::vector<path>& created) noexcept;
+
+/// File type, following symbolic links; none when nothing is there (`ENOENT`,
+/// or `ENOTDIR` for a part of the path that is no folder). Every other failure
+/// (`EACCES`, `EIO`, `ELOOP`…) is an error, the system's own.
+[[nodiscard]] Result<std::optional<FileType>> status_if_present(const path& file);
+/// `status_if_present` of `name`, a path relative to `directory`.
+[[nodiscard]] Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name);
 
 /// File type, following symbolic links.
 [[nodiscard]] Result<FileType> status(const path& file);

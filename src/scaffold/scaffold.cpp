@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/yaml.h"
+#include "scaffold/placeholders.h"
 #include "scaffold/templates.h"
 #include "status/names.h"
 #include "status/status_file.h"
@@ -15,31 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view SUMMARY_KEY = "summary: ";
-
-/// Replaces every placeholder in one pass from left to right, without
-/// overlapping (on a tie the earlier pair wins): an inserted value is never
-/// searched again, so a title holding a placeholder stays as typed.
-std::string fill(std::string_view text, const Placeholders& pairs) {
-    constexpr std::size_t none = std::string_view::npos;
-    // Where each pair's placeholder occurs next; looked up again only once passed.
-    std::array<std::size_t, std::tuple_size_v<Placeholders>> next{};
-    for (std::size_t i = 0; i < pairs.size(); ++i) next[i] = pairs[i].first.empty() ? none : text.find(pairs[i].first);
-    std::string filled;
-    std::size_t from = 0;
-    while (true) {
-        std::size_t chosen = pairs.size();
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            if (next[i] != none && (chosen == pairs.size() || next[i] < next[chosen])) chosen = i;
-        if (chosen == pairs.size()) break;
-        filled.append(text.substr(from, next[chosen] - from));
-        filled += pairs[chosen].second;
-        from = next[chosen] + pairs[chosen].first.size();
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            if (next[i] != none && next[i] < from) next[i] = text.find(pairs[i].first, from);
-    }
-    filled.append(text.substr(from));
-    return filled;
-}
 
 struct LineSpan {
     std::size_t begin;
@@ -76,18 +52,19 @@ Result<std::string> readable_summary_line(std::string filled_line) {
 
 Result<std::string> fill_document(std::string_view template_text, const Placeholders& pairs) {
     const auto summary = front_matter_summary_line(template_text);
-    if (!summary) return fill(template_text, pairs);
+    if (!summary) return fill_placeholders(template_text, pairs);
     // Lines are filled apart from each other: no placeholder spans a line feed,
     // so the result is the same as filling the whole text at once.
-    std::string document = fill(template_text.substr(0, summary->begin), pairs);
+    std::string document = fill_placeholders(template_text.substr(0, summary->begin), pairs);
     document += TRY(readable_summary_line(
-        fill(template_text.substr(summary->begin, summary->end - summary->begin), pairs)));
-    document += fill(template_text.substr(summary->end), pairs);
+        fill_placeholders(template_text.substr(summary->begin, summary->end - summary->begin), pairs)));
+    document += fill_placeholders(template_text.substr(summary->end), pairs);
     return document;
 }
 
-Result<> make_directories(const fs::path& directory, const fs::path& shown) {
-    return context(files::create_directories(directory), "Failed to create ", shown);
+/// The folders made, outermost first.
+Result<std::vector<fs::path>> make_directories(const fs::path& root, const fs::path& directory, const fs::path& shown) {
+    return context(files::create_directories(root, directory), "Failed to create ", shown);
 }
 
 /// Held while the next id is chosen and the item made, so that runs at the
@@ -99,9 +76,10 @@ Result<files::FileLock> lock_items(const fs::path& items) {
 
 }  // namespace
 
-Result<> write_template(const fs::path& path, std::string_view template_text, const Placeholders& pairs) {
+Result<> write_template(const fs::path& root, const fs::path& path, std::string_view template_text,
+                        const Placeholders& pairs) {
     const std::string document = TRY(context(fill_document(template_text, pairs), "Failed to write ", path));
-    return context(files::write_text(path, document), "Failed to write ", path);
+    return context(files::write_text(root, path, document), "Failed to write ", path);
 }
 
 Result<bool> init_repository(const fs::path& root) {
@@ -116,11 +94,11 @@ Result<bool> init_repository(const fs::path& root) {
     const bool readme_existed = files::exists(readme);
 
     for (const fs::path* directory : {&decisions, &workstreams, &patches}) {
-        TRY(make_directories(*directory, *directory));
+        TRY(make_directories(root, *directory, *directory));
     }
 
     if (!readme_existed) {
-        TRY(context(files::write_text(readme, REPOSITORY_DECISIONS_README), "Failed to write ", readme));
+        TRY(context(files::write_text(root, readme, REPOSITORY_DECISIONS_README), "Failed to write ", readme));
         return true;
     }
     return !directories_existed;
@@ -133,7 +111,7 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
     const fs::path items = root / "workflow" / "workstreams";
     // Made first so that it can be locked. It is missing only before the
     // first workstream, with id 1, whose folder a failure names.
-    if (!files::exists(items)) TRY(make_directories(items, items / (status::format_id(1, 3) + "-" + slug)));
+    if (!files::exists(items)) TRY(make_directories(root, items, items / (status::format_id(1, 3) + "-" + slug)));
     const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 3);
@@ -143,7 +121,7 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
     const std::string today = status::today_string();
 
     if (files::exists(folder)) return fail(path_message("Workstream already exists: ", folder));
-    TRY(make_directories(folder / "decisions", folder));
+    TRY(make_directories(root, folder / "decisions", folder));
 
     const Placeholders pairs{{
         {"{{WORKSTREAM_ID}}", id_text},
@@ -160,7 +138,7 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
         {"decisions/README.md", WORKSTREAM_DECISIONS_README},
     };
     for (const auto& [file_name, template_text] : documents) {
-        TRY(write_template(folder / file_name, template_text, pairs));
+        TRY(write_template(root, folder / file_name, template_text, pairs));
     }
 
     return fs::path("workflow") / "workstreams" / folder_name;
@@ -171,7 +149,7 @@ Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
     if (slug.empty()) return fail("Name must contain at least one letter or digit.");
 
     const fs::path items = root / "workflow" / "patches";
-    TRY(make_directories(items, items));
+    TRY(make_directories(root, items, items));
     const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 4);
@@ -188,7 +166,7 @@ Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
         {"{{PATCH_TITLE}}", title},
         {"{{TODAY}}", today},
     }};
-    TRY(write_template(file, PATCH, pairs));
+    TRY(write_template(root, file, PATCH, pairs));
 
     return fs::path("workflow") / "patches" / file_name;
 }

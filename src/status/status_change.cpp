@@ -6,7 +6,8 @@
 
 namespace tavrin_workflow::status {
 
-Result<StatusFile> change_status(const std::filesystem::path& status_file, StatusChange change) {
+Result<StatusFile> change_status(const std::filesystem::path& root, const std::filesystem::path& status_file,
+                                 StatusChange change) {
     // Two changes at once would each write what they read, and one be lost.
     // Taking the lock is the first step of reading the file, and fails as one.
     const auto lock = TRY(context(files::lock_exclusive(status_file), "Failed to read ", status_file));
@@ -19,7 +20,7 @@ Result<StatusFile> change_status(const std::filesystem::path& status_file, Statu
         file.prs = std::move(change.prs);
     }
     StatusFile::touch_updated(file);
-    TRY(StatusFile::write(file, status_file));
+    TRY(StatusFile::write(file, root, status_file));
     return file;
 }
 

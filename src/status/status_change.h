@@ -24,6 +24,8 @@ struct StatusChange {
 /// the change applied, `updated` set to today and the file written back, all
 /// under an exclusive lock on the file, so that changes made at the same
 /// time follow each other. Returns the file as written.
-[[nodiscard]] Result<StatusFile> change_status(const std::filesystem::path& status_file, StatusChange change);
+/// The file must lie inside `root` once links are resolved.
+[[nodiscard]] Result<StatusFile> change_status(const std::filesystem::path& root,
+                                               const std::filesystem::path& status_file, StatusChange change);
 
 }  // namespace tavrin_workflow::status

@@ -116,7 +116,7 @@ std::expected<StatusFile, Invalid> StatusFile::parse(std::string_view text, yaml
     return file;
 }
 
-Result<> StatusFile::write(const StatusFile& file, const fs::path& path) {
+Result<> StatusFile::write(const StatusFile& file, const fs::path& root, const fs::path& path) {
     yaml::Mapping entries;
     auto add = [&](std::string key, yaml::Value value) { entries.emplace_back(yaml::Value{std::move(key)}, std::move(value)); };
     add("status", yaml::Value{file.status});
@@ -146,7 +146,7 @@ Result<> StatusFile::write(const StatusFile& file, const fs::path& path) {
         text += body;
         if (!body.ends_with('\n')) text += '\n';
     }
-    return context(files::write_text(path, text), "Failed to write ", path);
+    return context(files::write_text(root, path, text), "Failed to write ", path);
 }
 
 Result<> StatusFile::set_status(StatusFile& file, std::string_view value) {

@@ -51,7 +51,10 @@ struct StatusFile {
 
     /// `read` of a file's text, already read, its YAML read through `reader`.
     [[nodiscard]] static std::expected<StatusFile, Invalid> parse(std::string_view text, yaml::Reader& reader);
-    [[nodiscard]] static Result<> write(const StatusFile& file, const std::filesystem::path& path);
+    /// Writes the file at `path`, which must lie inside `root` once links are
+    /// resolved (see `files::confine`).
+    [[nodiscard]] static Result<> write(const StatusFile& file, const std::filesystem::path& root,
+                                        const std::filesystem::path& path);
 
     [[nodiscard]] static Result<> set_status(StatusFile& file, std::string_view value);
     static void set_summary(StatusFile& file, std::string_view value);

@@ -153,4 +153,10 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
     return fail(capitalize(word(kind)) + " reference is ambiguous: " + std::string(reference));
 }
 
+Result<fs::path> resolve_tracked_name(const fs::path& root, std::string_view reference, TrackedKind kind) {
+    if (!is_name(fs::path(std::string(reference))) || reference.find('/') != std::string_view::npos)
+        return std::unexpected(not_found_error(reference, kind));
+    return resolve_tracked_path(root, reference, kind);
+}
+
 }  // namespace tavrin_workflow::status

@@ -60,4 +60,10 @@ struct TrackedEntries {
 [[nodiscard]] Result<std::filesystem::path> resolve_tracked_path(const std::filesystem::path& root,
                                                                 std::string_view reference, TrackedKind kind);
 
+/// `resolve_tracked_path` for a reference that may only be a name: an entry
+/// of the kind's base directory or an id. Anything that is no single name
+/// (empty, ".", "..", holding a '/') names no item.
+[[nodiscard]] Result<std::filesystem::path> resolve_tracked_name(const std::filesystem::path& root,
+                                                                std::string_view reference, TrackedKind kind);
+
 }  // namespace tavrin_workflow::status

@@ -30,7 +30,7 @@ Result<> cycle_status(AppState& state, const std::filesystem::path& root) {
     if (const TrackedItem* item = state.current_item()) {
         const std::string next(next_status_value(item->status));
         const auto path = TRY(locate(*item, root));
-        TRY(status::change_status(status_path(item->kind, path), {next}));
+        TRY(status::change_status(root, status_path(item->kind, path), {next}));
         state.message = "Updated " + std::string(word(item->kind)) + " " + item->display_name + " to " + next;
     }
     state.refresh(TRY(load_items(root)));

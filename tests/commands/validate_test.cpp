@@ -145,12 +145,32 @@ TEST_F(ValidateRunner, ContractPathsAreTriedFromTheWorkingDirectoryFirst) {
     EXPECT_EQ(error(everything(), "tvw", sub), "Missing required mapping field `info` in " + contract.string());
 }
 
-TEST_F(ValidateRunner, AFolderNameThatIsNotUtf8NamesNoFile) {
+TEST_F(ValidateRunner, AFolderNameThatIsNotUtf8IsCheckedAndShownReplaced) {
     workstream("001-\xff", status);
     dir.write("repo/workflow/workstreams/001-\xff/contracts/openapi.yaml", OPENAPI);
+    EXPECT_EQ(lines(everything()).back(), "Contracts checked: 1");
+    dir.write("repo/workflow/workstreams/001-\xff/contracts/openapi.yaml", "openapi: 3.1.1\n");
     EXPECT_EQ(error(everything()),
-              "Workstream not found: workflow/workstreams/001-\xEF\xBF\xBD/contracts/openapi.yaml. Use the numeric id "
-              "or full name from workflow/workstreams/.");
+              "Missing required mapping field `info` in " + root.string() +
+                  "/workflow/workstreams/001-\xEF\xBF\xBD/contracts/openapi.yaml");
+}
+
+TEST_F(ValidateRunner, AContractThatCannotBeLookedAtFailsAsAnInspection) {
+    const auto folder = workstream("001-user-auth", status).parent_path();
+    std::filesystem::create_directories(folder / "contracts");
+    // A link to itself: the look-up fails with ELOOP, which is no absence.
+    for (const char* entry : {"openapi.yaml", "asyncapi.yaml", "schemas"}) {
+        SCOPED_TRACE(entry);
+        const auto looped = folder / "contracts" / entry;
+        std::filesystem::create_symlink(entry, looped);
+        const std::string expected = "Failed to inspect " + looped.string();
+        EXPECT_EQ(error(everything()), expected);
+        EXPECT_EQ(error(item("001")), expected);
+        std::filesystem::remove(looped);
+    }
+    std::filesystem::remove(folder / "contracts");
+    std::filesystem::create_symlink("contracts", folder / "contracts");
+    EXPECT_EQ(error(everything()), "Failed to inspect " + (folder / "contracts").string());
 }
 
 TEST_F(ValidateRunner, TheCounterKeepsWhatWasCountedBeforeAFailure) {
@@ -162,10 +182,10 @@ TEST_F(ValidateRunner, TheCounterKeepsWhatWasCountedBeforeAFailure) {
     EXPECT_EQ(counter, 11u);
 }
 
-TEST(ValidatePathArg, IsRootRelativeTextWithInvalidUtf8Replaced) {
+TEST(ValidatePathArg, IsRootRelativeWithItsBytesKept) {
     const std::pair<fs::path, std::string> cases[] = {
         {"/repo/workflow/workstreams/001-a/contracts", "workflow/workstreams/001-a/contracts"},
-        {"/repo/workflow/workstreams/001-\xff/contracts", "workflow/workstreams/001-\xEF\xBF\xBD/contracts"},
+        {"/repo/workflow/workstreams/001-\xff/contracts", "workflow/workstreams/001-\xff/contracts"},
         {"/elsewhere/contracts", "/elsewhere/contracts"},
     };
     for (const auto& [path, text] : cases) {

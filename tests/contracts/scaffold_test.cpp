@@ -147,7 +147,10 @@ TEST_F(ContractScaffold, WriteTemplateFillsInOrderAndNamesWhatFailed) {
     EXPECT_EQ(slurp(root / "x/y/filled.txt"), "b b ca");
 
     const auto elsewhere = dir / "elsewhere.txt";
-    EXPECT_EQ(write_contract_template(root, elsewhere, "t", {}), elsewhere);
+    EXPECT_EQ(write_contract_template(root, elsewhere, "t", {}).error(),
+              with_cause("Failed to write " + elsewhere.string(),
+                         Error{"Path leads outside the repository: " + elsewhere.string(), nullptr}));
+    EXPECT_FALSE(fs::exists(elsewhere));
 
     const auto blocker = dir.write("repo/blocker", "");
     EXPECT_EQ(write_contract_template(root, blocker / "sub/file", "t", {}).error().message,

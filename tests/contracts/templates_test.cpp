@@ -5,34 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
+
 namespace tavrin_workflow::contracts {
 namespace {
 
-TEST(ContractTemplates, AreExactlyTheStarterDocuments) {
-    EXPECT_EQ(OPENAPI_TEMPLATE,
-              "openapi: 3.1.1\n"
-              "info:\n"
-              "  title: \"{{WORKSTREAM_TITLE}} API\"\n"
-              "  version: 0.1.0\n"
-              "paths: {}\n");
-    EXPECT_EQ(OPENAPI_TEMPLATE.size(), 84u);
-    EXPECT_EQ(ASYNCAPI_TEMPLATE,
-              "asyncapi: 3.0.0\n"
-              "info:\n"
-              "  title: \"{{WORKSTREAM_TITLE}} Events\"\n"
-              "  version: 0.1.0\n"
-              "channels: {}\n"
-              "operations: {}\n");
-    EXPECT_EQ(ASYNCAPI_TEMPLATE.size(), 106u);
-    EXPECT_EQ(SCHEMA_TEMPLATE,
-              "{\n"
-              "  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n"
-              "  \"$id\": \"https://example.com/schemas/{{WORKSTREAM_SLUG}}/{{SCHEMA_SLUG}}.schema.json\",\n"
-              "  \"title\": \"{{SCHEMA_TITLE}}\",\n"
-              "  \"type\": \"object\",\n"
-              "  \"properties\": {},\n"
-              "  \"additionalProperties\": false\n"
-              "}\n");
+TEST(ContractTemplates, AreTheirGoldenFiles) {
+    EXPECT_EQ(OPENAPI_TEMPLATE, testing::golden("contracts/openapi.yaml"));
+    EXPECT_EQ(ASYNCAPI_TEMPLATE, testing::golden("contracts/asyncapi.yaml"));
+    EXPECT_EQ(SCHEMA_TEMPLATE, testing::golden("contracts/schema.json"));
 }
 
 TEST(EscapeValue, EscapesQuotesBackslashesAndControlCharactersOnly) {

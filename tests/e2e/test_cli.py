@@ -200,5 +200,58 @@ class TvrTest(Base):
         self.assertTrue(result.stderr.endswith(b"\n"))
 
 
+class LinkedWritesTest(Base):
+    """A cloned repository may hold links to files elsewhere: tvw never writes through them."""
+
+    def setUp(self):
+        super().setUp()
+        self.tvw("init")
+        self.outside = os.path.join(self.scratch, "outside")
+        os.mkdir(self.outside)
+        self.bashrc = os.path.join(self.outside, "bashrc")
+        with open(self.bashrc, "wb") as out:
+            out.write(b"export KEEP=1\n")
+
+    def assertOutsideUntouched(self):
+        self.assertEqual(sorted(os.listdir(self.outside)), ["bashrc"])
+        with open(self.bashrc, "rb") as source:
+            self.assertEqual(source.read(), b"export KEEP=1\n")
+
+    def test_github_init_writes_through_no_link_out(self):
+        config = self.path("workflow", "github.yml")
+        os.symlink(self.bashrc, config)
+        init = ["github", "init", "--repo", "acme/widgets", "--enable-auto-sync"]
+        self.assertFails(self.tvw(*init), b"Failed to write " + config.encode())
+        os.remove(config)
+        ci = self.path(".github", "workflows", "tvw-github-sync.yml")
+        os.makedirs(os.path.dirname(ci))
+        os.symlink(self.bashrc, ci)
+        self.assertFails(self.tvw(*init), b"Failed to write " + ci.encode())
+        os.remove(ci)
+        os.rmdir(os.path.dirname(ci))
+        os.rmdir(self.path(".github"))
+        os.symlink(self.outside, self.path(".github"))
+        self.assertFails(self.tvw(*init), b"Failed to write " + self.path(".github", "workflows",
+                                                                          "tvw-github-sync.yml").encode())
+        self.assertOutsideUntouched()
+        # Links that stay inside the repository are followed.
+        os.remove(self.path(".github"))
+        os.mkdir(self.path("ci"))
+        os.symlink("ci", self.path(".github"))
+        self.assertEqual(self.tvw(*init).returncode, 0)
+        self.assertTrue(os.path.isfile(self.path("ci", "workflows", "tvw-github-sync.yml")))
+
+    def test_a_status_change_writes_through_no_link_out(self):
+        self.tvw("new", "User Auth")
+        status = self.path("workflow", "workstreams", "001-user-auth", "STATUS.md")
+        os.replace(status, self.bashrc)
+        os.symlink(self.bashrc, status)
+        with open(self.bashrc, "rb") as source:
+            before = source.read()
+        self.assertFails(self.tvw("status", "set", "001", "completed"), b"Failed to write " + status.encode())
+        with open(self.bashrc, "rb") as source:
+            self.assertEqual(source.read(), before)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2,9 +2,10 @@
 
 import json
 import os
+import pwd
+import resource
 import shutil
 import subprocess
-import time
 import unittest
 
 from support import TVW, RepositoryTest
@@ -13,6 +14,22 @@ WS = "workflow/workstreams/001-user-auth"
 OPENAPI = b'openapi: 3.1.1\ninfo:\n  title: "User Auth API"\n  version: 0.1.0\npaths: {}\n'
 ASYNCAPI = b'asyncapi: 3.0.0\ninfo:\n  title: "User Auth Events"\n  version: 0.1.0\nchannels: {}\noperations: {}\n'
 NOT_FOUND_HINT = b". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.\n"
+
+
+def reads():
+    """The read calls and bytes read so far by this process and the children it has waited for."""
+    with open("/proc/self/io") as accounting:
+        fields = dict(line.split(": ") for line in accounting.read().splitlines())
+    return int(fields["syscr"]), int(fields["rchar"])
+
+
+def work_of(run):
+    """`run()`'s result, with the read calls and bytes read of the children it
+    waited for, and the peak memory (KiB) of any child this process has had."""
+    calls, read = reads()
+    result = run()
+    calls_after, read_after = reads()
+    return result, calls_after - calls, read_after - read, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
 
 
 @unittest.skipUnless(TVW, "TVW must name the built program")
@@ -121,24 +138,24 @@ class ScaffoldAndValidateTest(Base):
         ):
             with self.subTest(content=content[:20], command=command):
                 self.write(relative, content)
-                began = time.monotonic()
-                result = self.tvw(command, "validate", "001")
-                elapsed = time.monotonic() - began
+                result, _, read, peak = work_of(lambda: self.tvw(command, "validate", "001"))
                 self.assertFails(result, message)
-                self.assertLess(elapsed, 10, f"took {elapsed:.2f} s")
+                # Read once, never expanded: the input's bytes and a little more, in a bounded memory.
+                self.assertLess(read, len(content) + 1_000_000)
+                self.assertLess(peak, 256 * 1024, f"peak memory {peak} KiB")
 
     def test_a_large_schema_passes(self):
         items = ",".join('{"name": "item %d", "values": [1, 2.5, true, null]}' % n for n in range(900_000))
         body = ('{"title": "Big", "type": "object", "examples": [' + items + "]}").encode()
         self.assertGreater(len(body), 50_000_000)
         self.write(f"{WS}/contracts/schemas/big.json", body)
-        began = time.monotonic()
-        result = self.tvw("schema", "validate", "001")
-        elapsed = time.monotonic() - began
+        result, _, read, peak = work_of(lambda: self.tvw("schema", "validate", "001"))
         self.assertOutcome(result, 0,
                            b"Validated 1 JSON Schema file(s).\n- " + f"{WS}/contracts/schemas/big.json".encode()
                            + b"\n")
-        self.assertLess(elapsed, 30, f"took {elapsed:.2f} s")
+        # Read once and looked at only at its top level: the text is held, a tree of it is not.
+        self.assertLess(read, len(body) + 1_000_000)
+        self.assertLess(peak, 4 * len(body) // 1024, f"peak memory {peak} KiB")
 
     def test_racing_scaffolds_write_once(self):
         racers = [
@@ -175,11 +192,13 @@ class ScaffoldAndValidateTest(Base):
         shutil.copy(self.path(WS, "STATUS.md"), os.path.join(odd, b"STATUS.md"))
         with open(os.path.join(odd, b"contracts/openapi.yaml"), "wb") as out:
             out.write(OPENAPI)
-        self.assertFails(
-            self.tvw("validate"),
-            b"Workstream not found: workflow/workstreams/002-\xef\xbf\xbd/contracts/openapi.yaml. "
-            b"Use the numeric id or full name from workflow/workstreams/.",
-        )
+        # The validators get the path itself; only the messages show the bytes replaced.
+        self.assertOutcome(self.tvw("validate"), 0, b"Repository validation passed.\nWorkstreams checked: 2\n"
+                           b"Patches checked: 0\nContracts checked: 1\n")
+        with open(os.path.join(odd, b"contracts/openapi.yaml"), "wb") as out:
+            out.write(b"openapi: 3.1.1\n")
+        self.assertFails(self.tvw("validate"), b"Missing required mapping field `info` in "
+                         b"workflow/workstreams/002-\xef\xbf\xbd/contracts/openapi.yaml")
         os.makedirs(os.path.join(odd, b"contracts/schemas"))
         with open(os.path.join(odd, b"contracts/schemas/x.json"), "wb") as out:
             out.write(b"[1,")
@@ -190,6 +209,115 @@ class ScaffoldAndValidateTest(Base):
         )
 
 
+OTHER_USER = "tavrin-e2e"
+
+
+def other_user():
+    """The user id and group id to run as when this process is root, made once;
+    none when it is not root (it then is the other user itself)."""
+    if os.geteuid() != 0:
+        return None
+    try:
+        entry = pwd.getpwnam(OTHER_USER)
+    except KeyError:
+        useradd = shutil.which("useradd")
+        if not useradd:
+            raise unittest.SkipTest("running as root without useradd to make a user who lacks permissions")
+        made = subprocess.run([useradd, "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", OTHER_USER],
+                              capture_output=True)
+        if made.returncode != 0:
+            raise unittest.SkipTest("running as root and no user could be made: " + made.stderr.decode(errors="replace"))
+        entry = pwd.getpwnam(OTHER_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
+class PermissionTest(Base):
+    def setUp(self):
+        super().setUp()
+        self.ids = other_user()
+        if self.ids is not None:
+            # The scratch folder is the owner's alone; the other user must walk and read the rest.
+            os.chmod(self.scratch, 0o755)
+
+    def share(self):
+        """Lets the other user walk and read the repository as it now is."""
+        if self.ids is None:
+            return
+        for folder, _, names in os.walk(self.repo):
+            os.chmod(folder, 0o755)
+            for name in names:
+                if not os.path.islink(os.path.join(folder, name)):
+                    os.chmod(os.path.join(folder, name), 0o644)
+
+    def tvw_as_other_user(self, *arguments):
+        # user= drops to the user in the child before it runs the program.
+        extra = {} if self.ids is None else {"user": self.ids[0], "group": self.ids[1], "extra_groups": []}
+        return subprocess.run([TVW, *arguments], cwd=self.repo, capture_output=True, stdin=subprocess.DEVNULL,
+                              timeout=120, **extra)
+
+    def test_contracts_that_cannot_be_looked_at_fail_validation(self):
+        self.write(f"{WS}/contracts/openapi.yaml", b"openapi: 3.1.1\n")
+        contracts = self.path(WS, "contracts")
+        self.share()
+        self.assertFails(self.tvw_as_other_user("validate"), b"Missing required mapping field `info` in "
+                         + f"{WS}/contracts/openapi.yaml".encode())
+        os.chmod(contracts, 0)
+        self.addCleanup(os.chmod, contracts, 0o755)
+        shown = b"Failed to inspect " + contracts.encode() + b"/openapi.yaml"
+        for arguments in (["validate"], ["validate", "001"]):
+            with self.subTest(arguments=arguments):
+                self.assertFails(self.tvw_as_other_user(*arguments), shown)
+
+
+class ScaffoldConfinementTest(Base):
+    def test_the_scaffolds_take_a_workstream_name_only(self):
+        outside = os.path.join(self.scratch, "outside")
+        os.mkdir(outside)
+        for word, reference in (("openapi", ""), ("asyncapi", outside), ("openapi", "../.."), ("schema", "."),
+                                ("schema", "001-user-auth/contracts")):
+            with self.subTest(word=word, reference=reference):
+                arguments = [word, "new", reference, "x"] if word == "schema" else [word, "init", reference]
+                self.assertFails(self.tvw(*arguments), b"Workstream not found: " + reference.encode() +
+                                 b". Use the numeric id or full name from workflow/workstreams/.")
+        self.assertEqual(os.listdir(outside), [])
+        self.assertFalse(os.path.exists(self.path("workflow", "workstreams", "contracts")))
+        self.assertFalse(os.path.exists(self.path("workflow", "contracts")))
+        self.assertFalse(os.path.exists(self.path(WS, "contracts")))
+        self.assertOutcome(self.tvw("openapi", "init", "001-user-auth"), 0,
+                           b"Created OpenAPI contract: " + f"{WS}/contracts/openapi.yaml".encode() + b"\n"
+                           b"Next step: edit the contract and run `tvw openapi validate <workstream-or-path>`.\n")
+
+    def test_a_failed_scaffold_takes_away_the_folders_it_made(self):
+        name = "n" * 300
+        schema = self.path(WS, "contracts", "schemas", name + ".schema.json")
+        result = self.tvw("schema", "new", "001", name)
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertTrue(result.stderr.startswith(b"Failed to write " + schema.encode()), result.stderr)
+        self.assertFalse(os.path.exists(self.path(WS, "contracts")))
+        self.assertEqual(self.tvw("validate").returncode, 0)
+        # Folders that were there before stay.
+        os.makedirs(self.path(WS, "contracts", "schemas"))
+        self.assertEqual(self.tvw("schema", "new", "001", name).returncode, 1)
+        self.assertTrue(os.path.isdir(self.path(WS, "contracts", "schemas")))
+
+    def test_a_contracts_link_out_of_the_repository_receives_nothing(self):
+        outside = os.path.join(self.scratch, "outside")
+        os.mkdir(outside)
+        os.symlink(outside, self.path(WS, "contracts"))
+        contracts = self.path(WS, "contracts").encode()
+        for arguments, written in ((["openapi", "init", "001"], b"/openapi.yaml"),
+                                   (["schema", "new", "001", "Order"], b"/schemas/order.schema.json")):
+            with self.subTest(arguments=arguments):
+                self.assertFails(self.tvw(*arguments), b"Failed to write " + contracts + written)
+        self.assertEqual(os.listdir(outside), [])
+        # A link that stays inside the repository is followed.
+        os.remove(self.path(WS, "contracts"))
+        os.mkdir(self.path("shared"))
+        os.symlink("../../../shared", self.path(WS, "contracts"))
+        self.assertEqual(self.tvw("openapi", "init", "001").returncode, 0)
+        self.assertEqual(self.read("shared/openapi.yaml"), OPENAPI)
+
+
 class LargeRepositoryTest(Base):
     ITEMS = 10_000
 
@@ -197,6 +325,8 @@ class LargeRepositoryTest(Base):
         base = self.path("workflow", "workstreams")
         status = self.read(f"{WS}/STATUS.md")
         schema = b'{"$schema": "https://json-schema.org/draft/2020-12/schema", "title": "S", "type": "object"}\n'
+        files = 0
+        size = 0
         for number in range(2, self.ITEMS + 1):
             folder = os.path.join(base, f"{number:05d}-item")
             os.makedirs(os.path.join(folder, "contracts", "schemas"))
@@ -204,17 +334,18 @@ class LargeRepositoryTest(Base):
                                   ("contracts/schemas/a.json", schema), ("contracts/schemas/b.json", schema)):
                 with open(os.path.join(folder, name), "wb") as out:
                     out.write(content)
-        began = time.monotonic()
-        result = self.tvw("validate")
-        elapsed = time.monotonic() - began
+                files += 1
+                size += len(content)
+        result, calls, read, _ = work_of(lambda: self.tvw("validate"))
         self.assertOutcome(
             result,
             0,
             b"Repository validation passed.\nWorkstreams checked: %d\nPatches checked: 0\nContracts checked: %d\n"
             % (self.ITEMS, 3 * (self.ITEMS - 1)),
         )
-        # Linear work takes about half a second; a listing per item would not.
-        self.assertLess(elapsed, 20, f"tvw validate took {elapsed:.2f} s")
+        # Each file read once, in one call or two: reading any of them again per item would show.
+        self.assertLess(calls, 2 * files + 1000, f"{calls} read calls for {files} files")
+        self.assertLess(read, 2 * size + 1_000_000, f"{read} bytes read for {size}")
 
 
 class CommandLineTest(Base):

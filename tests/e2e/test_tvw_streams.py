@@ -1,11 +1,13 @@
-"""What tvw writes to a terminal, a pipe, a full disk and a closed pipe."""
+"""What tvw writes to a terminal, a pipe, a full disk and a closed pipe, and what tvr's messages show."""
 
 import os
 import pty
+import select
 import subprocess
 import tty
 import unittest
 
+from support import TVR
 from test_cli import TVW, Base, today
 
 HOSTILE = "x \033]2;PWNED\007\033[2J\nforged: open\rY\tZ"
@@ -77,6 +79,52 @@ class TvwStreamsTest(Base):
         finally:
             os.close(writer)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
+
+
+def tvr_error_on_terminal(arguments, cwd):
+    """Runs tvr with its input and output on one terminal, so that its interface
+    can start, and standard error on a raw one; returns the exit status and what
+    standard error showed."""
+    screen, screen_end = pty.openpty()
+    controller, terminal = pty.openpty()
+    tty.setraw(terminal)
+    with subprocess.Popen([TVR, *arguments], cwd=cwd, stdin=screen_end, stdout=screen_end,
+                          stderr=terminal) as process:
+        os.close(screen_end)
+        os.close(terminal)
+        shown = b""
+        open_ends = {screen, controller}
+        while open_ends:
+            ready, _, _ = select.select(list(open_ends), [], [], 60)
+            if not ready:
+                break
+            for end in ready:
+                try:
+                    chunk = os.read(end, 4096)
+                except OSError:  # the terminal's last writer has gone
+                    chunk = b""
+                if not chunk:
+                    open_ends.discard(end)
+                elif end == controller:
+                    shown += chunk
+        os.close(screen)
+        os.close(controller)
+        process.wait(timeout=60)
+    return process.returncode, shown
+
+
+class TvrMessagesTest(Base):
+    def test_a_refused_argument_is_shown_printable(self):
+        self.assertEqual(tvr_error_on_terminal(["\033]2;PWNED\007"], self.repo),
+                         (1, "Unsupported argument for tvr: \ufffd]2;PWNED\ufffd\nUsage:\n  tvr\n".encode()))
+
+    def test_a_folder_name_in_an_error_is_shown_printable(self):
+        self.tvw("init")
+        os.makedirs(os.path.join(self.repo, "workflow", "workstreams", "001-a\033]2;PWNED\007b", "STATUS.md"))
+        code, shown = tvr_error_on_terminal([], self.repo)
+        self.assertEqual(code, 1)
+        self.assertIn("/workflow/workstreams/001-a\ufffd]2;PWNED\ufffdb/STATUS.md\n".encode(), shown)
+        self.assertNotIn(b"\033", shown)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ protected:
     std::string written(const GithubLinkage& linkage, std::string_view extra = "") const {
         auto file = read(extra);
         EXPECT_TRUE(set_linkage_on_status(file, linkage));
-        EXPECT_TRUE(StatusFile::write(file, path));
+        EXPECT_TRUE(StatusFile::write(file, dir.path(), path));
         auto text = slurp(path);
         EXPECT_TRUE(text.starts_with(HEAD)) << text;
         return text.substr(HEAD.size());

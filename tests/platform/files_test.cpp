@@ -307,6 +307,100 @@ TEST(FilesCreateDirectories, FailsWhereANonDirectoryIsInTheWay) {
     EXPECT_EQ(files::create_directories(file / "sub").error(), os_error(ENOTDIR));
 }
 
+// ---- writes confined to a root ----
+
+/// A root with a folder and a file inside, a file and a folder outside, and
+/// links of every kind between them.
+struct Confined : ::testing::Test {
+    TempDir dir;
+    const fs::path root = dir.mkdir("repo");
+    const fs::path outside_file = dir.write("outside.txt", "outside\n");
+    const fs::path outside_folder = dir.mkdir("elsewhere");
+
+    void SetUp() override {
+        dir.write("repo/inside/doc.md", "inside\n");
+        fs::create_symlink(outside_file, root / "to-outside-file");
+        fs::create_symlink(outside_folder, root / "to-outside-folder");
+        fs::create_symlink("../elsewhere/new.txt", root / "dangling-outside");
+        fs::create_symlink("inside/doc.md", root / "to-inside-file");
+        fs::create_symlink("inside", root / "to-inside-folder");
+        fs::create_symlink("../to-outside-file", root / "inside/chain");
+        fs::create_symlink("loop", root / "loop");
+    }
+
+    static Error outside(const fs::path& link) {
+        return Error{"Symbolic link leads outside the repository: " + link.string(), nullptr};
+    }
+};
+
+TEST_F(Confined, RefusesWhatLinksLeadOutOfTheRootAndNamesTheLink) {
+    const std::pair<fs::path, fs::path> refused[] = {
+        {root / "to-outside-file", root / "to-outside-file"},
+        {root / "to-outside-folder/new.txt", root / "to-outside-folder"},
+        {root / "to-outside-folder/sub/deeper/new.txt", root / "to-outside-folder"},
+        {root / "dangling-outside", root / "dangling-outside"},
+        {root / "to-inside-folder/chain", root / "to-inside-folder/chain"},
+    };
+    for (const auto& [file, link] : refused) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(files::confine(root, file).error(), outside(link));
+        EXPECT_EQ(files::write_text(root, file, "x\n").error(), outside(link));
+        EXPECT_EQ(files::create_text(root, file, "x\n").error(), outside(link));
+    }
+    EXPECT_EQ(files::create_directories(root, root / "to-outside-folder/a/b").error(),
+              outside(root / "to-outside-folder"));
+    EXPECT_EQ(files::confine(root, dir / "beside.txt").error(),
+              (Error{"Path leads outside the repository: " + (dir / "beside.txt").string(), nullptr}));
+    EXPECT_EQ(files::confine(root, root / "loop").error(), os_error(ELOOP));
+
+    EXPECT_EQ(slurp(outside_file), "outside\n");
+    EXPECT_TRUE(fs::is_empty(outside_folder));
+}
+
+TEST_F(Confined, FollowsLinksThatStayInsideTheRoot) {
+    ASSERT_TRUE(files::write_text(root, root / "to-inside-file", "new\n"));
+    EXPECT_EQ(slurp(root / "inside/doc.md"), "new\n");
+    EXPECT_TRUE(fs::is_symlink(root / "to-inside-file"));
+    ASSERT_TRUE(files::write_text(root, root / "to-inside-folder/other.md", "other\n"));
+    EXPECT_EQ(slurp(root / "inside/other.md"), "other\n");
+    // A root reached through a link of its own is the same root.
+    const fs::path linked_root = dir / "linked-repo";
+    fs::create_symlink(root, linked_root);
+    EXPECT_TRUE(files::confine(linked_root, linked_root / "inside/doc.md"));
+    EXPECT_TRUE(files::confine(root, root / "missing/folder/file.md"));
+}
+
+TEST_F(Confined, CreateDirectoriesTellsWhatItMadeAndTheCallerCanTakeItAway) {
+    const auto made = files::create_directories(root, root / "inside/a/b");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, (std::vector<fs::path>{root / "inside/a", root / "inside/a/b"}));
+    EXPECT_EQ(files::create_directories(root, root / "inside/a/b"), std::vector<fs::path>{});
+    files::remove_created_directories(*made);
+    EXPECT_FALSE(fs::exists(root / "inside/a"));
+    EXPECT_TRUE(fs::is_directory(root / "inside"));
+    // Through a link that stays inside, to a folder.
+    EXPECT_EQ(files::create_directories(root, root / "to-inside-folder"), std::vector<fs::path>{});
+    EXPECT_EQ(files::create_directories(root, root / "inside/doc.md").error(), os_error(EEXIST));
+    EXPECT_EQ(files::create_directories(root, root / "inside/doc.md/sub").error(), os_error(ENOTDIR));
+}
+
+TEST(FilesStatusIfPresent, OnlyAbsenceIsNone) {
+    TempDir dir;
+    const fs::path file = dir.write("folder/file.txt", "x");
+    fs::create_symlink("loop", dir / "loop");
+    const auto opened = files::open_directory(dir.path());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(files::status_if_present(file), FileType::regular);
+    EXPECT_EQ(files::status_if_present(*opened, "folder/file.txt"), FileType::regular);
+    for (const char* absent : {"missing", "folder/file.txt/below"}) {
+        SCOPED_TRACE(absent);
+        EXPECT_EQ(files::status_if_present(dir / absent), std::nullopt);
+        EXPECT_EQ(files::status_if_present(*opened, absent), std::nullopt);
+    }
+    EXPECT_EQ(files::status_if_present(dir / "loop").error(), os_error(ELOOP));
+    EXPECT_EQ(files::status_if_present(*opened, "loop").error(), os_error(ELOOP));
+}
+
 TEST(FilesStatus, TellsTypesWithAndWithoutFollowingLinks) {
     TempDir dir;
     const auto file = dir.write("file.md", "x");

@@ -192,20 +192,20 @@ TEST_F(Scaffold, WorkstreamIdsStartAtOneAndGrowPastThreeDigits) {
     EXPECT_TRUE(fs::is_regular_file(root / *next / "decisions/README.md"));
 }
 
-TEST_F(Scaffold, APlaceholderInATitleStaysAsTypedInEveryDocument) {
+TEST_F(Scaffold, ATitleHoldingTheDatePlaceholderGetsTodaysDateInEveryDocument) {
     const auto relative = create_workstream(root.path(), "review {{TODAY}}");
     ASSERT_TRUE(relative) << relative.error().message;
     EXPECT_EQ(*relative, fs::path("workflow/workstreams/001-review-today"));
     for (const char* document : {"STATUS.md", "spec.md", "ux.md", "plan.md", "tasks.md", "decisions/README.md"}) {
         const std::string text = slurp(root / *relative / document);
-        EXPECT_NE(text.find("Review {{TODAY}}"), std::string::npos) << document;
-        EXPECT_EQ(text.find("Review " + today), std::string::npos) << document;
+        EXPECT_NE(text.find("Review " + today), std::string::npos) << document;
+        EXPECT_EQ(text.find("{{TODAY}}"), std::string::npos) << document;
     }
 
     const auto patch = create_patch(root.path(), "{{TODAY}} report");
     ASSERT_TRUE(patch) << patch.error().message;
     const std::string text = slurp(root / *patch);
-    EXPECT_NE(text.find("# Patch: {{TODAY}} Report\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("# Patch: " + today + " Report\n"), std::string::npos) << text;
     EXPECT_NE(text.find("updated: " + today + "\n"), std::string::npos) << text;
 }
 
@@ -459,7 +459,7 @@ TEST_P(WrittenBack, GainsOnlyAnEmptyLineBeforeTheClosingDelimiter) {
         const std::string created = slurp(file);
         const auto read = StatusFile::read(file);
         ASSERT_TRUE(read) << read.error().message;
-        ASSERT_TRUE(StatusFile::write(*read, file));
+        ASSERT_TRUE(StatusFile::write(*read, root.path(), file));
 
         std::string expected = created;
         const std::size_t closing = expected.find("\n---\n", 3);
@@ -489,9 +489,9 @@ Placeholders pairs(std::string a, std::string b = "", std::string_view third = "
 
 class Fill : public Scaffold, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(Fill, ReplacesEveryPlaceholderInOnePass) {
+TEST_P(Fill, ReplacesEveryPlaceholderPairByPair) {
     const fs::path file = root / "out.md";
-    ASSERT_TRUE(write_template(file, GetParam().text, GetParam().pairs));
+    ASSERT_TRUE(write_template(root.path(), file, GetParam().text, GetParam().pairs));
     EXPECT_EQ(slurp(file), GetParam().expected);
 }
 
@@ -500,8 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"every_occurrence", "{{A}} and {{A}}\n{{D}}", pairs("a"), "a and a\nd"},
         FillCase{"own_value_not_searched_again", "{{A}}-{{A}}", pairs("{{A}}{{A}}"), "{{A}}{{A}}-{{A}}{{A}}"},
-        FillCase{"later_placeholder_in_earlier_value_stays", "<{{A}}>", pairs("{{B}}{{D}}", "b"), "<{{B}}{{D}}>"},
-        FillCase{"placeholder_made_across_a_value_stays", "{{A}}B}}", pairs("{{", "b"), "{{B}}"},
+        FillCase{"later_placeholder_in_earlier_value_is_filled", "<{{A}}>", pairs("{{B}}{{D}}", "b"), "<bd>"},
+        FillCase{"placeholder_made_across_a_value_is_filled_later", "{{A}}B}}", pairs("{{", "b"), "b"},
         FillCase{"earlier_placeholder_in_later_value_stays", "<{{B}}>", pairs("a", "{{A}}"), "<{{A}}>"},
         FillCase{"left_to_right_without_overlap", "xxxxx", pairs("a", "b", "xx"), "ccx"},
         FillCase{"no_placeholders", "plain\n", pairs("a"), "plain\n"}),
@@ -509,11 +509,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Scaffold, WriteTemplateReplacesAnExistingFileAndNamesAFailedOne) {
     const fs::path file = root.write("out.md", "a much longer old content\n");
-    ASSERT_TRUE(write_template(file, "new {{A}}\n", pairs("text")));
+    ASSERT_TRUE(write_template(root.path(), file, "new {{A}}\n", pairs("text")));
     EXPECT_EQ(slurp(file), "new text\n");
 
     const fs::path nowhere = root / "missing/out.md";
-    const auto written = write_template(nowhere, "x", pairs("a"));
+    const auto written = write_template(root.path(), nowhere, "x", pairs("a"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, "Failed to write " + nowhere.string());
     EXPECT_NE(written.error().cause, nullptr);

@@ -25,7 +25,7 @@ TEST(ChangeStatus, ChangesMadeAtTheSameTimeAreAllKept) {
             StatusChange change{.status = "open"};
             if (which == 0) change.summary = summary;
             else change.prs = {pr};
-            return change_status(path, change).has_value();
+            return change_status(dir.path(), path, change).has_value();
         }));
         const auto file = StatusFile::read(path);
         ASSERT_TRUE(file) << file.error().message;
@@ -37,7 +37,7 @@ TEST(ChangeStatus, ChangesMadeAtTheSameTimeAreAllKept) {
 TEST(ChangeStatus, AMissingStatusFileFailsWithTheReadMessage) {
     TempDir dir;
     const auto missing = dir / "STATUS.md";
-    const auto changed = change_status(missing, {.status = "open"});
+    const auto changed = change_status(dir.path(), missing, {.status = "open"});
     ASSERT_FALSE(changed);
     EXPECT_EQ(changed.error(), with_cause("Failed to read " + missing.string(), os_error(ENOENT)));
 }

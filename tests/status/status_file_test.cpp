@@ -33,7 +33,7 @@ protected:
     std::string round_trip(std::string_view text) {
         auto file = read(text);
         if (!file) return "read failed: " + file.error().message;
-        if (auto written = StatusFile::write(*file, path); !written) return "write failed: " + written.error().message;
+        if (auto written = StatusFile::write(*file, dir.path(), path); !written) return "write failed: " + written.error().message;
         return slurp(path);
     }
 };
@@ -45,7 +45,7 @@ TEST_F(StatusFileTest, WritesTheDocumentedForm) {
                     .body = "\n\nBody text.",
                     .prs = std::vector<std::uint64_t>{12, 15},
                     .extra = {{"owner", yaml::Value{std::string("web")}}}};
-    ASSERT_TRUE(StatusFile::write(file, path));
+    ASSERT_TRUE(StatusFile::write(file, dir.path(), path));
     EXPECT_EQ(slurp(path),
               "---\nstatus: open\nsummary: Login flow is active and ready for implementation.\nupdated: 2025-03-07\n"
               "prs:\n- 12\n- 15\nowner: web\n\n---\n\nBody text.\n");
@@ -198,10 +198,23 @@ TEST_F(StatusFileTest, FirstClosingLineWinsEvenInsideABlockScalar) {
     EXPECT_EQ(file.body, "rest\n---\n");
 }
 
+TEST_F(StatusFileTest, AStatusFileLinkedOutOfTheRootIsNotWritten) {
+    const auto outside = dir.write("outside.md", "---\nstatus: open\nsummary: x\nupdated: d\n---\n");
+    const auto root = dir.mkdir("repo");
+    const auto linked = root / "STATUS.md";
+    std::filesystem::create_symlink(outside, linked);
+    auto file = StatusFile::read(linked).value();
+    StatusFile::set_summary(file, "changed");
+    EXPECT_EQ(StatusFile::write(file, root, linked).error(),
+              with_cause("Failed to write " + linked.string(),
+                         Error{"Symbolic link leads outside the repository: " + linked.string(), nullptr}));
+    EXPECT_EQ(slurp(outside), "---\nstatus: open\nsummary: x\nupdated: d\n---\n");
+}
+
 TEST_F(StatusFileTest, MultiLineSummaryRoundTrips) {
     auto file = read("---\nstatus: open\nsummary: x\nupdated: d\n---\n").value();
     StatusFile::set_summary(file, "first line\nsecond: line\n");
-    ASSERT_TRUE(StatusFile::write(file, path));
+    ASSERT_TRUE(StatusFile::write(file, dir.path(), path));
     EXPECT_EQ(StatusFile::read(path).value().summary, "first line\nsecond: line\n");
 }
 

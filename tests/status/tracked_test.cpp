@@ -131,6 +131,21 @@ TEST_F(Resolve, EmptyAndAbsoluteReferences) {
     EXPECT_EQ(resolve_tracked_path(dir.path(), outside.string(), TrackedKind::Workstream).value(), outside);
 }
 
+TEST_F(Resolve, ByNameTakesOnlyANameOrAnId) {
+    dir.mkdir("workflow/workstreams/001-auth/contracts");
+    const auto outside = dir.mkdir("outside");
+    for (const std::string& reference : {std::string(), std::string("."), std::string(".."), std::string("../.."),
+                                         std::string("001-auth/contracts"), outside.string()}) {
+        SCOPED_TRACE(reference);
+        EXPECT_EQ(resolve_tracked_name(dir.path(), reference, TrackedKind::Workstream).error(),
+                  not_found_error(reference, TrackedKind::Workstream));
+    }
+    for (std::string_view reference : {"001", "001-auth"}) {
+        EXPECT_EQ(resolve_tracked_name(dir.path(), reference, TrackedKind::Workstream),
+                  dir / "workflow/workstreams/001-auth");
+    }
+}
+
 TEST(TrackedKind, DisplayNamesAndStatusPaths) {
     using K = TrackedKind;
     EXPECT_EQ(display_name(K::Patch, "/r/workflow/patches/0001-fix.md.md"), "0001-fix");
