@@ -2,12 +2,13 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/text.h"
 #include "run_ui_shortcut.h"
 
-int main(int argc, char** argv) {
-    // A write to a closed pipe fails instead of ending the process.
-    std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+int run(int argc, char** argv) {
     // Only the first argument counts; the rest are never looked at.
     if (argc < 2) return tavrin_workflow::run_ui_shortcut();
     std::string_view argument = argv[1];
@@ -18,4 +19,13 @@ int main(int argc, char** argv) {
     std::cerr << "Unsupported argument for tvr: " << tavrin_workflow::text::lossy_utf8(argument)
               << "\nUsage:\n  tvr\n";
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write to a closed pipe fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The interface gives the terminal back before an exception leaves it.
+    return tavrin_workflow::console::run_program([&] { return run(argc, argv); });
 }

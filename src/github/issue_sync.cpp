@@ -16,9 +16,9 @@ Result<IssueLink> sync_issue_in_place(const GhClient& client, const RepoRef& rep
         link = TRY(client.update_issue(repo, link->number, title, body, state));
         return *link;
     }
-    auto created = TRY(client.api<IssueResponse>("POST", issues_path(repo),
-                                                 text_object({{"title", title}, {"body", body}})));
-    link = created.link();
+    const auto path = issues_path(repo);
+    auto created = TRY(client.api<IssueResponse>("POST", path, text_object({{"title", title}, {"body", body}})));
+    link = TRY(checked_link(repo, path, created));
     // GitHub creates every issue open; a completed item's issue is closed right after.
     if (state == "closed") link = TRY(client.update_issue(repo, created.number, title, body, "closed"));
     return *link;

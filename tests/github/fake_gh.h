@@ -26,7 +26,7 @@ namespace tavrin_workflow::github::testing {
 /// Every call's arguments, standard input and working directory are logged.
 /// A rule in `failures` makes the next matching call misbehave instead.
 inline constexpr std::string_view FAKE_GH_SCRIPT = R"PY(#!/usr/bin/env python3
-import json, os, signal, sys
+import fcntl, json, os, signal, sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 state_path = os.path.join(here, "state.json")
@@ -80,6 +80,16 @@ if rule is not None:
     if "replace_with_dir" in rule:
         os.remove(rule["replace_with_dir"])
         os.mkdir(rule["replace_with_dir"])
+    if "write_file" in rule:
+        with open(rule["write_file"], "w") as f:
+            f.write(rule["write_text"])
+    if "probe_lock" in rule:
+        with open(rule["probe_lock"]) as f:
+            try:
+                fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                call["locked"] = False
+            except BlockingIOError:
+                call["locked"] = True
     if rule["mode"] == "close_stdin":
         log()
         os.close(0)
@@ -213,14 +223,46 @@ public:
     /// With `replace_with_dir`, the file there becomes a directory first.
     void fail_next(std::string_view method, std::string_view path, std::string_view mode,
                    std::string_view text = "", const std::filesystem::path& replace_with_dir = {}) const {
-        auto value = state();
-        auto& rules = std::get<json::Array>(std::get<json::Object>(value.data)["failures"].data);
         json::Object rule;
-        rule.emplace("method", json::Value{std::string(method)});
-        rule.emplace("path", json::Value{std::string(path)});
-        rule.emplace("mode", json::Value{std::string(mode)});
         rule.emplace(mode == "output" ? "stdout" : "stderr", json::Value{std::string(text)});
         if (!replace_with_dir.empty()) rule.emplace("replace_with_dir", json::Value{replace_with_dir.string()});
+        add_rule(method, path, mode, std::move(rule));
+    }
+
+    /// Makes the next `times` calls of `method` on `path` fail as `gh` does
+    /// on an HTTP error: `stderr` printed, exit 1.
+    void fail_times(std::string_view method, std::string_view path, std::string_view stderr_text, int times) const {
+        json::Object rule;
+        rule.emplace("stderr", json::Value{std::string(stderr_text)});
+        rule.emplace("times", json::Value{std::uint64_t(times)});
+        add_rule(method, path, "error", std::move(rule));
+    }
+
+    /// Before it answers the next call of `method` on `path` as usual, the
+    /// stand-in writes `text` to `file`, as an editor would meanwhile.
+    void write_during_next(std::string_view method, std::string_view path, const std::filesystem::path& file,
+                           std::string_view text) const {
+        json::Object rule;
+        rule.emplace("write_file", json::Value{file.string()});
+        rule.emplace("write_text", json::Value{std::string(text)});
+        add_rule(method, path, "answer", std::move(rule));
+    }
+
+    /// The next call of `method` on `path` logs whether someone else held an
+    /// exclusive lock on `file` at that moment (`Call::locked`).
+    void probe_lock_during_next(std::string_view method, std::string_view path,
+                                const std::filesystem::path& file) const {
+        json::Object rule;
+        rule.emplace("probe_lock", json::Value{file.string()});
+        add_rule(method, path, "answer", std::move(rule));
+    }
+
+    void add_rule(std::string_view method, std::string_view path, std::string_view mode, json::Object rule) const {
+        auto value = state();
+        auto& rules = std::get<json::Array>(std::get<json::Object>(value.data)["failures"].data);
+        rule.insert_or_assign("method", json::Value{std::string(method)});
+        rule.insert_or_assign("path", json::Value{std::string(path)});
+        rule.insert_or_assign("mode", json::Value{std::string(mode)});
         rules.push_back(json::Value{std::move(rule)});
         write_state(value);
     }
@@ -240,6 +282,7 @@ public:
         std::vector<std::string> argv;
         std::optional<std::string> stdin_text;
         std::string cwd;
+        std::optional<bool> locked{};  ///< what a lock probe found
     };
 
     [[nodiscard]] std::vector<Call> calls() const {
@@ -256,6 +299,7 @@ public:
             }
             if (auto* text = std::get_if<std::string>(&members["stdin"].data)) call.stdin_text = *text;
             call.cwd = std::get<std::string>(members["cwd"].data);
+            if (auto* locked = std::get_if<bool>(&members["locked"].data)) call.locked = *locked;
             calls.push_back(std::move(call));
         }
         return calls;
