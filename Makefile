@@ -6,23 +6,28 @@ JOBS ?= $(shell nproc)
 # Extra configuration, e.g. CMAKE_OPTIONS=-DTAVRIN_WERROR=ON as CI sets it.
 CMAKE_OPTIONS ?=
 
-.PHONY: all deps build test unit-asan fuzz demo bench clean
+.PHONY: all deps test-deps build test unit-asan fuzz demo bench clean
 
 all: build
 
+# The build alone needs only the compiler and the libraries; the test and
+# benchmark tools come with the targets that run them.
 deps:
 	./scripts/install-deps
+
+test-deps:
+	./scripts/install-deps --test
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build unit-asan
+test: test-deps build unit-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.
-unit-asan: deps
+unit-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzz_replays
 	ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
@@ -45,7 +50,7 @@ demo: build
 #   make bench BENCH_FLAGS='--benchmark_filter=Tvr --benchmark_repetitions=5'
 BENCH_100K ?=
 BENCH_FLAGS ?=
-bench: build
+bench: test-deps build
 	TAVRIN_BENCH_100K=$(BENCH_100K) $(BUILD)/benchmarks $(BENCH_FLAGS)
 
 clean:
