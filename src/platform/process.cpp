@@ -83,18 +83,23 @@ private:
     posix_spawnattr_t attributes_{};
 };
 
-/// Appends whatever `fd` has now; false at its end. Errors are returned as errno.
-std::expected<bool, int> drain_once(int fd, std::string& into) {
+enum class Drained { more, end, over_limit };
+
+/// Appends whatever `fd` has now. What would take `into` past `limit` is
+/// not appended at all, so that the text never grows beyond it. Errors are
+/// returned as errno.
+std::expected<Drained, int> drain_once(int fd, std::string& into, std::size_t limit) {
     std::array<char, 65536> buffer{};
     while (true) {
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count > 0) {
+            if (static_cast<std::size_t>(count) > limit - into.size()) return Drained::over_limit;
             into.append(buffer.data(), static_cast<std::size_t>(count));
-            return true;
+            return Drained::more;
         }
-        if (count == 0) return false;
+        if (count == 0) return Drained::end;
         if (errno == EINTR) continue;
-        if (errno == EAGAIN) return true;
+        if (errno == EAGAIN) return Drained::more;
         return std::unexpected(errno);
     }
 }
@@ -220,13 +225,13 @@ std::expected<void, Failure> exchange(pid_t pid, Pipes& pipes, std::string_view 
         }};
         for (std::size_t index = 0; index < streams.size(); ++index) {
             if (watched[index].revents == 0) continue;
-            auto more = drain_once(streams[index].first->get(), *streams[index].second);
-            if (!more) {
+            auto drained = drain_once(streams[index].first->get(), *streams[index].second, limit);
+            if (!drained) {
                 reap_if_ended(pid);
-                return failure(Stage::wait, more.error());
+                return failure(Stage::wait, drained.error());
             }
-            if (!*more) streams[index].first->reset();
-            if (streams[index].second->size() > limit) {
+            if (*drained == Drained::end) streams[index].first->reset();
+            if (*drained == Drained::over_limit) {
                 end_child(pid);
                 return std::unexpected(Failure{
                     Stage::too_large,
