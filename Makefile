@@ -8,12 +8,17 @@ CMAKE_OPTIONS ?=
 # OFF leaves out make's progress lines, as `make test` does.
 RULE_MESSAGES ?= ON
 
-.PHONY: all deps build test unit-asan fuzz demo bench clean
+.PHONY: all deps test-deps build test unit-asan fuzz demo bench clean
 
 all: build
 
+# The build alone needs only the compiler and the libraries; the test and
+# benchmark tools come with the targets that run them.
 deps:
 	./scripts/install-deps
+
+test-deps:
+	./scripts/install-deps --test
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=$(RULE_MESSAGES) -DCMAKE_TARGET_MESSAGES=$(RULE_MESSAGES) $(CMAKE_OPTIONS) >/dev/null
@@ -23,12 +28,12 @@ build: deps
 # totals (scripts/run-tests); a red one adds each failed test's output. The
 # builds on its way show only what the compiler says.
 test unit-asan: RULE_MESSAGES = OFF
-test: build unit-asan
+test: test-deps build unit-asan
 	./scripts/run-tests tests $(BUILD) -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the run.
-unit-asan: deps
+unit-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_RULE_MESSAGES=$(RULE_MESSAGES) -DCMAKE_TARGET_MESSAGES=$(RULE_MESSAGES) -DTAVRIN_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests fuzz_replays -- --no-print-directory
 	./scripts/run-tests unit-asan $(ASAN_BUILD) -L unit -j $(JOBS)
@@ -51,7 +56,7 @@ demo: build
 #   make bench BENCH_FLAGS='--benchmark_filter=Tvr --benchmark_repetitions=5'
 BENCH_100K ?=
 BENCH_FLAGS ?=
-bench: build
+bench: test-deps build
 	TAVRIN_BENCH_100K=$(BENCH_100K) $(BUILD)/benchmarks $(BENCH_FLAGS)
 
 clean:

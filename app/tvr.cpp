@@ -6,10 +6,11 @@
 #include "platform/text.h"
 #include "run_ui_shortcut.h"
 
-int main(int argc, char** argv) {
-    using namespace tavrin_workflow;
-    // A write to a closed pipe fails instead of ending the process.
-    std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+using namespace tavrin_workflow;
+
+int run(int argc, char** argv) {
     // Only the first argument counts; the rest are never looked at.
     if (argc < 2) return run_ui_shortcut();
     std::string_view argument = argv[1];
@@ -22,4 +23,13 @@ int main(int argc, char** argv) {
     (void)console::write_text(console::Stream::error,
                               "Unsupported argument for tvr: " + text::lossy_utf8(argument) + "\nUsage:\n  tvr\n");
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write to a closed pipe fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The interface gives the terminal back before an exception leaves it.
+    return console::run_program([&] { return run(argc, argv); });
 }

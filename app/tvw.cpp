@@ -23,18 +23,25 @@ int finish(const Result<>& written) {
     return report(written.error().message, 1);
 }
 
-}  // namespace
+/// A line a command says while it runs goes out at once.
+void show_notice(const std::string& line) { (void)console::write_lines(console::Stream::error, {&line, 1}); }
 
-int main(int argc, char** argv) {
-    // A write to a closed pipe fails instead of ending the process.
-    std::signal(SIGPIPE, SIG_IGN);
+int run(int argc, char** argv) {
     auto command_line = cli::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!command_line) return report(command_line.error().message, 2);
     if (auto* help = std::get_if<cli::HelpText>(&*command_line))
         return finish(console::write_text(console::Stream::output, help->text));
     auto start = cli::current_directory();
     if (!start) return report(start.error().message, 1);
-    auto lines = commands::execute(std::get<cli::Command>(std::move(*command_line)), "tvw", *start);
+    auto lines = commands::execute(std::get<cli::Command>(std::move(*command_line)), "tvw", *start, show_notice);
     if (!lines) return report(lines.error().message, 1);
     return finish(console::write_lines(console::Stream::output, *lines));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write to a closed pipe fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    return console::run_program([&] { return run(argc, argv); });
 }

@@ -26,7 +26,8 @@ struct Overloaded : Handlers... {
 
 }  // namespace
 
-CommandResult execute(cli::Command command, std::string_view program, const std::filesystem::path& start) {
+CommandResult execute(cli::Command command, std::string_view program, const std::filesystem::path& start,
+                      const Notice& notice) {
     return std::visit(
         Overloaded{
             [&](cli::InitCommand) { return init::run(start, program); },
@@ -42,7 +43,7 @@ CommandResult execute(cli::Command command, std::string_view program, const std:
             [&](cli::AsyncapiCommand& record) { return asyncapi::run(start, program, record); },
             [&](cli::SchemaCommand& record) { return schema::run(start, program, record); },
             [&](cli::ValidateCommand& record) { return validate::run(start, program, record.target); },
-            [&](cli::GithubCommand& record) { return github::run(start, program, std::move(record)); },
+            [&](cli::GithubCommand& record) { return github::run(start, program, std::move(record), notice); },
         },
         command);
 }

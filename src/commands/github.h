@@ -10,8 +10,9 @@ namespace tavrin_workflow::commands::github {
 
 /// `github init` writes the GitHub configuration (and the CI workflow when
 /// asked); `github sync` checks its scope options and runs one sync.
-/// `program` is not quoted by either.
+/// `program` is not quoted by either. A sync tells `notice` of each wait
+/// for GitHub's rate limit.
 [[nodiscard]] CommandResult run(const std::filesystem::path& start, std::string_view program,
-                                cli::GithubCommand command);
+                                cli::GithubCommand command, const Notice& notice = {});
 
 }  // namespace tavrin_workflow::commands::github

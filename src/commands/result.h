@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,9 @@ using Lines = std::vector<std::string>;
 
 /// The outcome of one command: its lines, or the first error.
 using CommandResult = Result<Lines>;
+
+/// A line a command has to say while it still runs (a wait it makes), for
+/// the entry to show at once; commands never print it themselves.
+using Notice = std::function<void(const std::string& line)>;
 
 }  // namespace tavrin_workflow::commands

@@ -7,7 +7,7 @@
 #include "contracts/target.h"
 #include "contracts/templates.h"
 #include "platform/files.h"
-#include "scaffold/placeholders.h"
+#include "platform/placeholders.h"
 #include "status/names.h"
 #include "status/tracked.h"
 
@@ -38,7 +38,7 @@ Result<fs::path> write_contract_template(const fs::path& root, const fs::path& p
     std::vector<fs::path> folders;
     if (!parent.empty()) folders = TRY(context(files::create_directories(root, parent), "Failed to create ", parent));
     auto created =
-        context(files::create_text(root, path, scaffold::fill_placeholders(template_text, pairs)), "Failed to write ", path);
+        context(files::create_text(root, path, text::fill_placeholders(template_text, pairs)), "Failed to write ", path);
     // An empty `schemas` folder left behind would fail every later validation.
     if (!created || *created == files::Creation::already_exists) files::remove_created_directories(folders);
     if (!created) return std::unexpected(std::move(created).error());

@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "platform/error.h"
-#include "scaffold/placeholders.h"
+#include "platform/placeholders.h"
 
 namespace tavrin_workflow::contracts {
 
-using scaffold::Placeholder;
+using text::Placeholder;
 
-/// Fills `template_text` with the pairs (`scaffold::fill_placeholders`) and
+/// Fills `template_text` with the pairs (`text::fill_placeholders`) and
 /// writes it to the new file `path`, creating its missing parent folders;
 /// the folders it made are removed again when the file is not written. The
 /// file must lie inside `root` once links are resolved. Never replaces

@@ -58,7 +58,9 @@ Result<std::vector<std::string>> changed_workflow_files(const fs::path& root) {
     if (diff->exit.succeeded()) {
         listing = std::move(diff->standard_output);
     } else {
-        // The first commit of a history has no parent to compare with.
+        // A base the clone does not hold (a shallow checkout, a force-push)
+        // or the first commit of a history: the changes of HEAD, which for
+        // a commit without a parent in the clone are all of its files.
         auto head = git::workflow_changes_of_head(root);
         if (!head) return not_run("Failed to run git diff-tree from ", root, head.error());
         if (!head->exit.succeeded()) {
@@ -67,15 +69,14 @@ Result<std::vector<std::string>> changed_workflow_files(const fs::path& root) {
         listing = std::move(head->standard_output);
     }
 
+    // NUL-separated, so that git never quotes a name it finds unusual.
     std::vector<std::string> paths;
-    const auto decoded = text::lossy_utf8(listing);
-    std::string_view rest = decoded;
+    std::string_view rest = listing;
     while (!rest.empty()) {
-        auto end = rest.find('\n');
-        auto line = rest.substr(0, end);
+        auto end = rest.find('\0');
+        auto path = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!text::trim_white_space(line).empty()) paths.emplace_back(line);
+        if (!path.empty()) paths.emplace_back(path);
     }
     return paths;
 }

@@ -4,7 +4,8 @@ namespace tavrin_workflow::github {
 
 namespace {
 
-// The toolchain is the compiler the project is built and tested with; the
+// The whole history is fetched, so that the push's base is there to compare
+// with. The toolchain is the compiler the project is built and tested with; the
 // compiler cache only pays off because the build picks up the launcher.
 constexpr std::string_view TEXT = R"(name: Tavrin GitHub Sync
 
@@ -28,6 +29,8 @@ jobs:
     steps:
       - name: Checkout
         uses: actions/checkout@v4
+        with:
+          fetch-depth: 0
 
       - name: Set up the GCC toolchain
         uses: egor-tensin/setup-gcc@v1
@@ -35,7 +38,7 @@ jobs:
           toolchain: 12
 
       - name: Cache compiled objects
-        uses: hendrikmuhs/ccache-action@v1.2
+        uses: hendrikmuhs/ccache-action@v1.2.23
 
       - name: Sync changed GitHub issue mirrors
         run: make build CMAKE_OPTIONS="-DTAVRIN_TESTS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache" && build/tvw github sync --changed

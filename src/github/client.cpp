@@ -1,9 +1,11 @@
 #include "github/client.h"
 
+#include <algorithm>
+#include <cctype>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace tavrin_workflow::github {
@@ -57,7 +59,48 @@ Result<Shape> read_shape(std::string_view output) {
     }
 }
 
+bool same_ascii_text(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+/// Whether the issue's web address lies in `repo` on any host, owner and
+/// name compared as GitHub does, without regard to case.
+bool names_repository(std::string_view html_url, const RepoRef& repo) {
+    auto scheme = html_url.find("://");
+    if (scheme == std::string_view::npos) return false;
+    auto rest = html_url.substr(scheme + 3);
+    auto host_end = rest.find('/');
+    if (host_end == std::string_view::npos) return false;
+    rest.remove_prefix(host_end + 1);
+    auto owner_end = rest.find('/');
+    if (owner_end == std::string_view::npos) return false;
+    auto name = rest.substr(owner_end + 1);
+    name = name.substr(0, name.find('/'));
+    return same_ascii_text(rest.substr(0, owner_end), repo.owner) && same_ascii_text(name, repo.name);
+}
+
+/// GitHub's answers that ask a client to slow down and call again: the
+/// secondary limit on content-creating requests (403) and 429. The primary
+/// limit ("API rate limit exceeded") lasts until its hourly reset, so it
+/// fails at once.
+bool is_secondary_limit(std::string_view message) {
+    return message.find("secondary rate limit") != std::string_view::npos ||
+           message.find("(HTTP 429)") != std::string_view::npos;
+}
+
 }  // namespace
+
+Result<IssueLink> checked_link(const RepoRef& repo, std::string_view path, const IssueResponse& response,
+                               std::optional<std::uint64_t> number) {
+    // A moved issue or a renamed repository answers with a redirect that the
+    // client follows as a read: what comes back is then another issue.
+    if ((number && response.number != *number) || !names_repository(response.html_url, repo)) {
+        return fail("GitHub answered `" + std::string(path) + "` with another issue: " + response.html_url);
+    }
+    return response.link();
+}
 
 template <class Shape>
 Result<Shape> GhClient::api(std::string_view method, std::string_view path, std::optional<json::Value> body) const {
@@ -77,27 +120,44 @@ Result<Shape> GhClient::api(std::string_view method, std::string_view path, std:
         request.input_text = json::write(*body);
     }
 
-    auto run = process::run(request);
-    if (!run) {
-        auto& failure = run.error();
-        switch (failure.stage) {
-            case process::Stage::start:
-                return std::unexpected(with_cause("Failed to spawn `" + bin + "`.", std::move(failure.cause)));
-            case process::Stage::input:
-                return std::unexpected(
-                    with_cause("Failed to write request body to `" + bin + "`.", std::move(failure.cause)));
-            case process::Stage::wait:
-                break;
-        }
-        return std::unexpected(with_cause("Failed to wait for `" + bin + "`.", std::move(failure.cause)));
-    }
-    if (!run->exit.succeeded()) {
-        return fail("GitHub API call failed for `" + std::string(path) +
-                    "`: " + std::string(text::trim_white_space(text::lossy_utf8(run->standard_error))));
-    }
-    return context(read_shape<Shape>(run->standard_output), [&] {
+    auto output = TRY(run_with_retries(request, path));
+    return context(read_shape<Shape>(output), [&] {
         return "Failed to parse GitHub API response for `" + std::string(path) + "`.";
     });
+}
+
+Result<std::string> GhClient::run_with_retries(const process::Request& request, std::string_view path) const {
+    for (int retry = 0;; ++retry) {
+        auto run = process::run(request);
+        if (!run) {
+            auto& failure = run.error();
+            switch (failure.stage) {
+                case process::Stage::start:
+                    return std::unexpected(with_cause("Failed to spawn `" + bin + "`.", std::move(failure.cause)));
+                case process::Stage::input:
+                    return std::unexpected(
+                        with_cause("Failed to write request body to `" + bin + "`.", std::move(failure.cause)));
+                case process::Stage::too_large:
+                    return std::unexpected(with_cause(
+                        "Failed to parse GitHub API response for `" + std::string(path) + "`.",
+                        std::move(failure.cause)));
+                case process::Stage::wait:
+                    break;
+            }
+            return std::unexpected(with_cause("Failed to wait for `" + bin + "`.", std::move(failure.cause)));
+        }
+        if (run->exit.succeeded()) return std::move(run->standard_output);
+        auto message = std::string(text::trim_white_space(text::lossy_utf8(run->standard_error)));
+        if (retry < MAX_RETRIES && is_secondary_limit(message)) {
+            if (notice) {
+                notice("GitHub rate limit reached; retrying `" + std::string(path) + "` in " +
+                       std::to_string(retry_wait.count()) + " s");
+            }
+            std::this_thread::sleep_for(retry_wait);
+            continue;
+        }
+        return fail("GitHub API call failed for `" + std::string(path) + "`: " + message);
+    }
 }
 
 template Result<IssueResponse> GhClient::api<IssueResponse>(std::string_view, std::string_view,
@@ -109,9 +169,10 @@ template Result<json::Value> GhClient::api<json::Value>(std::string_view, std::s
 
 Result<IssueLink> GhClient::update_issue(const RepoRef& repo, std::uint64_t number, std::string_view title,
                                          std::string_view body, std::string_view state) const {
-    auto response = TRY(api<IssueResponse>("PATCH", issues_path(repo) + "/" + std::to_string(number),
-                                           text_object({{"title", title}, {"body", body}, {"state", state}})));
-    return response.link();
+    const auto path = issues_path(repo) + "/" + std::to_string(number);
+    auto response =
+        TRY(api<IssueResponse>("PATCH", path, text_object({{"title", title}, {"body", body}, {"state", state}})));
+    return checked_link(repo, path, response, number);
 }
 
 std::string issues_path(const RepoRef& repo) { return "/repos/" + repo.owner + "/" + repo.name + "/issues"; }

@@ -15,6 +15,11 @@ inline constexpr std::array<std::string_view, 4> ARTIFACTS{"spec.md", "ux.md", "
 inline constexpr std::string_view MANAGED_BANNER =
     "> This issue is managed by `tavrin-workflow`. Update the repo artifact instead of editing GitHub directly.";
 
+/// The most characters (code points) GitHub takes in an issue body. A
+/// longer body is cut to fit and ends with `CUT_NOTE` and the file's path.
+inline constexpr std::size_t BODY_LIMIT = 65536;
+inline constexpr std::string_view CUT_NOTE = "The rest of this document is in the repository at ";
+
 /// The title words of a name: split at White_Space, '-' and '_', each
 /// word's first character upper-cased, joined by single blanks.
 [[nodiscard]] std::string titleize(std::string_view text);
@@ -31,7 +36,7 @@ struct ItemFacts {
     std::string_view name;  ///< a workstream's folder name or a patch's stem
     std::string_view status;
     std::string_view summary;
-    std::filesystem::path path;
+    std::filesystem::path path;  ///< relative to the repository root
 };
 
 [[nodiscard]] std::string workstream_body(const ItemFacts& item);

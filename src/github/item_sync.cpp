@@ -8,6 +8,7 @@
 #include "github/linkage.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/status_change.h"
 #include "status/status_file.h"
 
 namespace tavrin_workflow::github {
@@ -21,6 +22,7 @@ using status::TrackedKind;
 /// What one item's sync works with.
 struct Mirror {
     const GhClient& client;
+    const fs::path& root;
     const RepoRef& repo;
     bool dry_run;
     std::string state;  ///< "closed" for a completed item, else "open"
@@ -33,6 +35,13 @@ std::optional<std::string> final_component(const fs::path& path) {
     if (name.empty() || name == ".") name = path.parent_path().filename();
     if (name.empty() || name == "." || name == ".." || !text::is_valid_utf8(name.native())) return std::nullopt;
     return name.native();
+}
+
+/// The path as the repository names it, whoever runs the sync and wherever
+/// the clone lies: relative to the root, '/'-separated.
+fs::path repository_path(const fs::path& root, const fs::path& path) {
+    auto relative = path.lexically_relative(root);
+    return relative.empty() ? path : relative;
 }
 
 /// Links the artifact issue under the parent unless the parent's one
@@ -51,7 +60,7 @@ Result<> mirror_workstream(const Mirror& mirror, const fs::path& path, const Sta
                            GithubLinkage& linkage) {
     auto name = final_component(path);
     if (!name) return fail(path_message("Invalid workstream path: ", path));
-    const ItemFacts facts{*name, file.status, file.summary, path};
+    const ItemFacts facts{*name, file.status, file.summary, repository_path(mirror.root, path)};
     TRY(sync_issue_in_place(mirror.client, mirror.repo, linkage.parent_issue, workstream_title(*name),
                             workstream_body(facts), mirror.state, mirror.dry_run));
     for (auto artifact : ARTIFACTS) {
@@ -82,17 +91,26 @@ Result<> mirror_patch(const Mirror& mirror, const fs::path& path, const StatusFi
     auto stem = without_md_suffixes(*name);
     auto document = TRY(context(files::read_text(path), "Failed to read ", path));
     TRY(sync_issue_in_place(mirror.client, mirror.repo, linkage.issue, patch_title(stem),
-                            patch_body({stem, file.status, file.summary, path}, document), mirror.state,
+                            patch_body({stem, file.status, file.summary, repository_path(mirror.root, path)}, document),
+                            mirror.state,
                             mirror.dry_run));
     return {};
 }
 
 /// Stores `linkage` when it differs from what was read; `updated` stays.
-Result<> record(StatusFile file, const fs::path& root, const fs::path& path, const GithubLinkage& read,
-              const GithubLinkage& linkage) {
+/// The file is read again under its lock and only `github` changes, so an
+/// edit made while GitHub was answering is kept.
+Result<> record(const fs::path& root, const fs::path& path, const GithubLinkage& read, const GithubLinkage& linkage) {
     if (linkage == read) return {};
-    TRY(set_linkage_on_status(file, linkage));
-    return StatusFile::write(file, root, path);
+    TRY(status::change_file(root, path, [&](StatusFile& file) { return set_linkage_on_status(file, linkage); }));
+    return {};
+}
+
+/// A workstream whose linkage lacks one of its artifact issues.
+bool partly_linked(const GithubLinkage& linkage) {
+    return std::ranges::any_of(ARTIFACTS, [&](std::string_view artifact) {
+        return !linkage.sub_issues.contains(std::string(artifact));
+    });
 }
 
 /// The item's output line; none when the status filter excludes it.
@@ -108,8 +126,13 @@ Result<std::optional<std::string>> sync_item(const SyncItem& item, const SyncReq
     if (request.scope == SyncScope::Changed && !own) {
         return "Skipped unlinked " + std::string(status::word(item.kind)) + " in --changed mode: " + display;
     }
+    // A CI checkout cannot keep a link it writes, so an issue created there
+    // would be created again by every push.
+    if (request.scope == SyncScope::Changed && workstream && partly_linked(read)) {
+        return "Skipped partly linked " + std::string(status::word(item.kind)) + " in --changed mode: " + display;
+    }
 
-    const Mirror mirror{client, repo, request.dry_run, file.status == "completed" ? "closed" : "open"};
+    const Mirror mirror{client, client.root, repo, request.dry_run, file.status == "completed" ? "closed" : "open"};
     auto linkage = read;
     auto mirrored = workstream ? mirror_workstream(mirror, item.path, file, linkage)
                                : mirror_patch(mirror, item.path, file, linkage);
@@ -121,10 +144,10 @@ Result<std::optional<std::string>> sync_item(const SyncItem& item, const SyncReq
         // Keep what GitHub now holds for this item, so a retry updates those
         // issues instead of creating them again; the sync's own error is
         // the one reported, whether or not this write succeeds.
-        std::ignore = record(std::move(file), client.root, status_path, read, linkage);
+        std::ignore = record(client.root, status_path, read, linkage);
         return std::unexpected(std::move(mirrored).error());
     }
-    TRY(record(std::move(file), client.root, status_path, read, linkage));
+    TRY(record(client.root, status_path, read, linkage));
     const auto& link = workstream ? linkage.parent_issue : linkage.issue;
     return "Synced " + std::string(status::word(item.kind)) + ": " + display + " -> #" + std::to_string(link->number);
 }

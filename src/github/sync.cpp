@@ -1,6 +1,10 @@
 #include "github/sync.h"
 
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "github/client.h"
 #include "github/config.h"
@@ -23,12 +27,30 @@ std::string gh_bin() {
     return "gh";
 }
 
+/// The wait before a rate-limited call is sent again: whole seconds from
+/// `TAVRIN_WORKFLOW_GH_RETRY_WAIT`, else GitHub's advice of a minute.
+std::chrono::seconds retry_wait() {
+    const char* value = std::getenv("TAVRIN_WORKFLOW_GH_RETRY_WAIT");
+    if (!value || !*value) return DEFAULT_RETRY_WAIT;
+    std::uint32_t seconds = 0;
+    const auto* end = value + std::strlen(value);
+    auto [stop, error] = std::from_chars(value, end, seconds);
+    if (error != std::errc() || stop != end) return DEFAULT_RETRY_WAIT;
+    return std::chrono::seconds{seconds};
+}
+
 }  // namespace
 
-Result<std::vector<std::string>> sync_support(const std::filesystem::path& start, const SyncRequest& request) {
+Result<std::vector<std::string>> sync_support(const std::filesystem::path& start, const SyncRequest& request,
+                                              const Notice& notice) {
     if (request.status) TRY(status::validate_status(*request.status));
     auto root = TRY(status::find_repo_root(start));
     const auto config_path = root / "workflow" / "github.yml";
+    // One sync at a time per repository: two at once would each create the
+    // issues the other has not recorded yet. The file is there anyway, and
+    // a sync that waited reads the links the first one wrote. A file that
+    // cannot be locked fails its read just below, with that step's message.
+    const auto lock = files::lock_exclusive(config_path);
     auto text = TRY(context(files::read_text(config_path), "Failed to read ", config_path));
     auto config = TRY(context(read_config(text), "Invalid ", config_path));
     if (!config.enabled) return fail("GitHub issue support is disabled in workflow/github.yml.");
@@ -37,7 +59,7 @@ Result<std::vector<std::string>> sync_support(const std::filesystem::path& start
 
     auto items = TRY(collect_items(root, request));
     if (items.empty()) return std::vector<std::string>{"No tracked items matched the requested GitHub sync scope."};
-    const GhClient client{root, gh_bin()};
+    const GhClient client{root, gh_bin(), notice, retry_wait()};
     return sync_items(std::vector<SyncItem>(items.begin(), items.end()), request, client, repo);
 }
 

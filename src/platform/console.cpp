@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "platform/text.h"
 
@@ -54,5 +57,38 @@ Result<> write_text(Stream stream, std::string_view text) {
 }
 
 bool is_closed_reader(const Error& error) { return error.cause && *error.cause == os_error(EPIPE); }
+
+namespace {
+
+/// Written with one system call and no allocation: there may be no memory left.
+void say_out_of_memory() {
+    constexpr std::string_view LINE = "Out of memory\n";
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, LINE.data(), LINE.size());
+}
+
+[[noreturn]] void on_terminate() {
+    if (auto thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            say_out_of_memory();
+            std::_Exit(1);
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
+}  // namespace
+
+int run_program(const std::function<int()>& body) {
+    std::set_terminate(on_terminate);
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        say_out_of_memory();
+        return 1;
+    }
+}
 
 }  // namespace tavrin_workflow::console

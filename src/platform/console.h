@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,5 +26,11 @@ enum class Stream { output, error };
 
 /// Whether `error` came from writing to a pipe whose reader has gone.
 [[nodiscard]] bool is_closed_reader(const Error& error);
+
+/// Runs a program's `body` so that running out of memory anywhere in it
+/// ends with the one line "Out of memory" on standard error and exit status
+/// 1, never an abort: a `std::bad_alloc` that reaches this frame, or one
+/// that meets a `noexcept` boundary on its way. Returns the body's status.
+[[nodiscard]] int run_program(const std::function<int()>& body);
 
 }  // namespace tavrin_workflow::console

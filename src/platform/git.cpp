@@ -13,11 +13,11 @@ Run origin_url(const std::filesystem::path& root) { return run(root, {"remote", 
 Run previous_commit(const std::filesystem::path& root) { return run(root, {"rev-parse", "HEAD~1"}); }
 
 Run workflow_changes_since(const std::filesystem::path& root, const std::string& base) {
-    return run(root, {"diff", "--name-only", base, "HEAD", "--", "workflow"});
+    return run(root, {"diff", "--name-only", "-z", base, "HEAD", "--", "workflow"});
 }
 
 Run workflow_changes_of_head(const std::filesystem::path& root) {
-    return run(root, {"diff-tree", "--no-commit-id", "--name-only", "-r", "HEAD", "--", "workflow"});
+    return run(root, {"diff-tree", "--no-commit-id", "--name-only", "-r", "-z", "--root", "HEAD", "--", "workflow"});
 }
 
 Run hooks_path(const std::filesystem::path& root) { return run(root, {"rev-parse", "--git-path", "hooks"}); }

@@ -25,12 +25,14 @@ using Run = std::expected<process::Output, process::Failure>;
 /// "rev-parse HEAD~1": the object name of the commit before `HEAD`.
 [[nodiscard]] Run previous_commit(const std::filesystem::path& root);
 
-/// "diff --name-only <base> HEAD -- workflow": one path per line, relative
-/// to the work-tree root, of the paths under `workflow` that differ.
+/// "diff --name-only -z <base> HEAD -- workflow": the paths under `workflow`
+/// that differ, relative to the work-tree root, each ended by a NUL and
+/// never quoted.
 [[nodiscard]] Run workflow_changes_since(const std::filesystem::path& root, const std::string& base);
 
-/// "diff-tree --no-commit-id --name-only -r HEAD -- workflow": the same list
-/// for the changes of `HEAD` alone.
+/// "diff-tree --no-commit-id --name-only -r -z --root HEAD -- workflow": the
+/// same list for the changes of `HEAD` alone; a `HEAD` without a parent (the
+/// first commit, or the only one of a shallow clone) lists every file.
 [[nodiscard]] Run workflow_changes_of_head(const std::filesystem::path& root);
 
 /// "rev-parse --git-path hooks": the hooks directory, absolute or relative

@@ -83,18 +83,23 @@ private:
     posix_spawnattr_t attributes_{};
 };
 
-/// Appends whatever `fd` has now; false at its end. Errors are returned as errno.
-std::expected<bool, int> drain_once(int fd, std::string& into) {
+enum class Drained { more, end, over_limit };
+
+/// Appends whatever `fd` has now. What would take `into` past `limit` is
+/// not appended at all, so that the text never grows beyond it. Errors are
+/// returned as errno.
+std::expected<Drained, int> drain_once(int fd, std::string& into, std::size_t limit) {
     std::array<char, 65536> buffer{};
     while (true) {
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count > 0) {
+            if (static_cast<std::size_t>(count) > limit - into.size()) return Drained::over_limit;
             into.append(buffer.data(), static_cast<std::size_t>(count));
-            return true;
+            return Drained::more;
         }
-        if (count == 0) return false;
+        if (count == 0) return Drained::end;
         if (errno == EINTR) continue;
-        if (errno == EAGAIN) return true;
+        if (errno == EAGAIN) return Drained::more;
         return std::unexpected(errno);
     }
 }
@@ -118,24 +123,31 @@ std::expected<Exit, int> wait_for(pid_t pid) {
 
 }  // namespace
 
-std::expected<Output, Failure> run(const Request& request) {
-    auto output_pipe = make_pipe();
-    if (!output_pipe) return std::unexpected(Failure{Stage::start, output_pipe.error()});
-    auto error_pipe = make_pipe();
-    if (!error_pipe) return std::unexpected(Failure{Stage::start, error_pipe.error()});
-    Pipe input_pipe;
-    if (request.input == Input::pipe) {
-        auto made = make_pipe();
-        if (!made) return std::unexpected(Failure{Stage::start, made.error()});
-        input_pipe = std::move(*made);
+namespace {
+
+/// The pipes of one run: the child's output and error always, its input
+/// when it reads a text.
+struct Pipes {
+    Pipe output;
+    Pipe error;
+    Pipe input;
+};
+
+Result<Pipes> make_pipes(Input input) {
+    Pipes pipes{TRY(make_pipe()), TRY(make_pipe()), {}};
+    if (input == Input::pipe) {
+        pipes.input = TRY(make_pipe());
         // Written only as far as the pipe takes, between reads of the output.
-        const int flags = ::fcntl(input_pipe.write.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(input_pipe.write.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
-            return failure(Stage::start, errno);
+        const int flags = ::fcntl(pipes.input.write.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(pipes.input.write.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+            return std::unexpected(os_error(errno));
         }
     }
+    return pipes;
+}
 
-    FileActions actions;
+/// The child's three streams and working directory; 0 or the error code.
+int set_up_streams(FileActions& actions, const Request& request, const Pipes& pipes) {
     int code = 0;
     switch (request.input) {
         case Input::inherit: break;
@@ -143,56 +155,53 @@ std::expected<Output, Failure> run(const Request& request) {
             code = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
             break;
         case Input::pipe:
-            code = ::posix_spawn_file_actions_adddup2(actions.get(), input_pipe.read.get(), STDIN_FILENO);
+            code = ::posix_spawn_file_actions_adddup2(actions.get(), pipes.input.read.get(), STDIN_FILENO);
             break;
     }
-    if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), output_pipe->write.get(), STDOUT_FILENO);
-    if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), error_pipe->write.get(), STDERR_FILENO);
+    if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), pipes.output.write.get(), STDOUT_FILENO);
+    if (code == 0) code = ::posix_spawn_file_actions_adddup2(actions.get(), pipes.error.write.get(), STDERR_FILENO);
     // Descriptors that someone else left inheritable stay behind too.
     if (code == 0) code = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
     if (code == 0 && !request.directory.empty()) {
         code = ::posix_spawn_file_actions_addchdir_np(actions.get(), request.directory.c_str());
     }
-    if (code != 0) return failure(Stage::start, code);
+    return code;
+}
 
-    // The child starts with default signal handling and nothing blocked:
-    // this process ignores the broken-pipe signal, a child should not.
-    Attributes attributes;
+/// The child starts with default signal handling and nothing blocked:
+/// this process ignores the broken-pipe signal, a child should not.
+int set_up_signals(Attributes& attributes) {
     sigset_t defaults;
     sigset_t none;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigemptyset(&none);
-    code = ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+    int code = ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
     if (code == 0) code = ::posix_spawnattr_setsigmask(attributes.get(), &none);
     if (code == 0) code = ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    if (code != 0) return failure(Stage::start, code);
+    return code;
+}
 
-    std::vector<char*> argv;
-    argv.reserve(request.arguments.size() + 2);
-    argv.push_back(const_cast<char*>(request.program.c_str()));
-    for (const auto& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+/// Ends a child that is given up on and collects it, so that it neither
+/// runs on unseen nor lingers as a zombie.
+void end_child(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
 
-    pid_t pid = 0;
-    code = ::posix_spawnp(&pid, request.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
-    if (code != 0) return failure(Stage::start, code);
-
-    // Only the child keeps its ends; ours would hide the end of its output.
-    output_pipe->write.reset();
-    error_pipe->write.reset();
-    input_pipe.read.reset();
-
-    Output output;
-    std::string_view pending = request.input_text;
-    if (pending.empty()) input_pipe.write.reset();
-
-    while (output_pipe->read.is_open() || error_pipe->read.is_open() || input_pipe.write.is_open()) {
+/// Feeds the input and drains both outputs together until all three are
+/// closed. A stream past `limit` ends the child.
+std::expected<void, Failure> exchange(pid_t pid, Pipes& pipes, std::string_view pending, std::size_t limit,
+                                      Output& output) {
+    if (pending.empty()) pipes.input.write.reset();
+    while (pipes.output.read.is_open() || pipes.error.read.is_open() || pipes.input.write.is_open()) {
         // A closed descriptor stays in the set as -1, which poll skips.
         std::array<pollfd, 3> watched{{
-            {output_pipe->read.get(), POLLIN, 0},
-            {error_pipe->read.get(), POLLIN, 0},
-            {input_pipe.write.get(), POLLOUT, 0},
+            {pipes.output.read.get(), POLLIN, 0},
+            {pipes.error.read.get(), POLLIN, 0},
+            {pipes.input.write.get(), POLLOUT, 0},
         }};
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
@@ -201,30 +210,69 @@ std::expected<Output, Failure> run(const Request& request) {
             return failure(Stage::wait, error);
         }
         if (watched[2].revents != 0) {
-            const ssize_t written = ::write(input_pipe.write.get(), pending.data(), pending.size());
+            const ssize_t written = ::write(pipes.input.write.get(), pending.data(), pending.size());
             if (written < 0 && errno != EINTR && errno != EAGAIN) {
                 const int error = errno;
                 reap_if_ended(pid);
                 return failure(Stage::input, error);
             }
             if (written > 0) pending.remove_prefix(static_cast<std::size_t>(written));
-            if (pending.empty()) input_pipe.write.reset();
+            if (pending.empty()) pipes.input.write.reset();
         }
         const std::array<std::pair<Descriptor*, std::string*>, 2> streams{{
-            {&output_pipe->read, &output.standard_output},
-            {&error_pipe->read, &output.standard_error},
+            {&pipes.output.read, &output.standard_output},
+            {&pipes.error.read, &output.standard_error},
         }};
         for (std::size_t index = 0; index < streams.size(); ++index) {
             if (watched[index].revents == 0) continue;
-            auto more = drain_once(streams[index].first->get(), *streams[index].second);
-            if (!more) {
+            auto drained = drain_once(streams[index].first->get(), *streams[index].second, limit);
+            if (!drained) {
                 reap_if_ended(pid);
-                return failure(Stage::wait, more.error());
+                return failure(Stage::wait, drained.error());
             }
-            if (!*more) streams[index].first->reset();
+            if (*drained == Drained::end) streams[index].first->reset();
+            if (*drained == Drained::over_limit) {
+                end_child(pid);
+                return std::unexpected(Failure{
+                    Stage::too_large,
+                    Error{"The output of the child process exceeds " + std::to_string(limit >> 20) + " MiB", nullptr}});
+            }
         }
     }
+    return {};
+}
 
+}  // namespace
+
+std::expected<Output, Failure> run(const Request& request) {
+    auto pipes = make_pipes(request.input);
+    if (!pipes) return std::unexpected(Failure{Stage::start, pipes.error()});
+
+    FileActions actions;
+    if (const int code = set_up_streams(actions, request, *pipes); code != 0) return failure(Stage::start, code);
+    Attributes attributes;
+    if (const int code = set_up_signals(attributes); code != 0) return failure(Stage::start, code);
+
+    std::vector<char*> argv;
+    argv.reserve(request.arguments.size() + 2);
+    argv.push_back(const_cast<char*>(request.program.c_str()));
+    for (const auto& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int code =
+        ::posix_spawnp(&pid, request.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    if (code != 0) return failure(Stage::start, code);
+
+    // Only the child keeps its ends; ours would hide the end of its output.
+    pipes->output.write.reset();
+    pipes->error.write.reset();
+    pipes->input.read.reset();
+
+    Output output;
+    if (auto exchanged = exchange(pid, *pipes, request.input_text, request.output_limit, output); !exchanged) {
+        return std::unexpected(std::move(exchanged).error());
+    }
     auto exit = wait_for(pid);
     if (!exit) return failure(Stage::wait, exit.error());
     output.exit = *exit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,9 @@ enum class Input {
     pipe,     ///< `Request::input_text`, written whole, then closed
 };
 
+/// The default cap on each of a child's output streams: 64 MiB.
+inline constexpr std::size_t OUTPUT_LIMIT = std::size_t{64} << 20;
+
 struct Request {
     /// A bare name is looked up on `PATH`; a name with a slash is used as it is
     /// (relative to `directory` when that is set).
@@ -28,6 +32,10 @@ struct Request {
     std::filesystem::path directory{};
     Input input = Input::empty;
     std::string input_text{};
+    /// The most bytes kept of each output stream: a child that writes more
+    /// is ended, so that a program that prints without end cannot exhaust
+    /// this process's memory.
+    std::size_t output_limit = OUTPUT_LIMIT;
 
     bool operator==(const Request&) const = default;
 };
@@ -57,6 +65,7 @@ enum class Stage {
     start,  ///< the program could not be started (missing, not executable, no such directory)
     input,  ///< the standard-input text could not be delivered; the child is abandoned, not waited for
     wait,   ///< the output or the exit status could not be collected
+    too_large,  ///< an output stream passed `Request::output_limit`; the child was ended
 };
 
 /// A run that failed before the child's exit status was known.

@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/yaml.h"
-#include "scaffold/placeholders.h"
+#include "platform/placeholders.h"
 #include "scaffold/templates.h"
 #include "status/names.h"
 #include "status/status_file.h"
@@ -52,13 +52,13 @@ Result<std::string> readable_summary_line(std::string filled_line) {
 
 Result<std::string> fill_document(std::string_view template_text, const Placeholders& pairs) {
     const auto summary = front_matter_summary_line(template_text);
-    if (!summary) return fill_placeholders(template_text, pairs);
+    if (!summary) return text::fill_placeholders(template_text, pairs);
     // Lines are filled apart from each other: no placeholder spans a line feed,
     // so the result is the same as filling the whole text at once.
-    std::string document = fill_placeholders(template_text.substr(0, summary->begin), pairs);
+    std::string document = text::fill_placeholders(template_text.substr(0, summary->begin), pairs);
     document += TRY(readable_summary_line(
-        fill_placeholders(template_text.substr(summary->begin, summary->end - summary->begin), pairs)));
-    document += fill_placeholders(template_text.substr(summary->end), pairs);
+        text::fill_placeholders(template_text.substr(summary->begin, summary->end - summary->begin), pairs)));
+    document += text::fill_placeholders(template_text.substr(summary->end), pairs);
     return document;
 }
 

@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "platform/error.h"
-#include "scaffold/placeholders.h"
+#include "platform/placeholders.h"
 
 /// Creates the workflow tree, workstreams and patches from the built-in templates.
 namespace tavrin_workflow::scaffold {
 
+using text::Placeholder;
 using Placeholders = std::array<Placeholder, 4>;
 
 /// True when anything of the tree was missing and has been made now.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ struct StatusChange {
     std::vector<std::uint64_t> prs{};
     bool clear_prs = false;
 };
+
+/// The one way a status file changes on disk: under an exclusive lock on the
+/// file it is read afresh, `change` applied to what it holds at that moment
+/// and the file written back, so that an edit made since any earlier read
+/// is kept. A failing `change` leaves the file as it is. Returns the file as
+/// written. The file must lie inside `root` once links are resolved.
+[[nodiscard]] Result<StatusFile> change_file(const std::filesystem::path& root, const std::filesystem::path& status_file,
+                                             const std::function<Result<>(StatusFile&)>& change);
 
 /// The one way an item's status changes on disk: its status file is read,
 /// the change applied, `updated` set to today and the file written back, all

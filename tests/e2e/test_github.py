@@ -64,11 +64,46 @@ class FakeGithub(http.server.BaseHTTPRequestHandler):
             "created_at": "2024-01-02T03:04:05Z", "closed_at": None, "reactions": {"total_count": 0},
         }
 
+    def endless(self):
+        # A body that never ends, as from a broken proxy.
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        chunk = b"[" + b" " * 65535
+        try:
+            while True:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+        except OSError:
+            self.close_connection = True
+
     def handle_any(self):
         raw = self.body()
         payload = json.loads(raw) if raw else None
         with self.server.lock:
             self.server.log.append((self.command, self.path, payload, self.headers.get("Authorization")))
+            script = self.server.script
+            scripted = next((entry for entry in script if entry[0] == self.command and entry[1] == self.path), None)
+            if scripted is not None:
+                script.remove(scripted)
+        if scripted is not None:
+            status, value = scripted[2], scripted[3]
+            if status == "endless":
+                return self.endless()
+            if status == 301:
+                self.send_response(301)
+                self.send_header("Location", value)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return None
+            return self.answer(status, value)
+        with self.server.lock:
+            moved = "/api/v3/repos/elsewhere/other/issues/"
+            if self.path.startswith(moved) and self.command == "GET":
+                number = int(self.path[len(moved):])
+                issue = self.issue(number)
+                issue["html_url"] = "https://github.example/elsewhere/other/issues/%d" % number
+                return self.answer(200, issue)
             prefix = "/api/v3/repos/%s/issues" % REPO
             rest = self.path[len(prefix):].split("/") if self.path.startswith(prefix) else None
             issues = self.server.issues
@@ -103,6 +138,8 @@ class Server(http.server.ThreadingHTTPServer):
         self.lock = threading.Lock()
         self.issues = {}
         self.log = []
+        # (method, path, status, body) answered once each, before the issue endpoints.
+        self.script = []
 
 
 def run(*arguments, cwd, env):
@@ -200,7 +237,7 @@ class GithubSyncTest(unittest.TestCase):
         self.assertEqual(self.server.log[0][2], {
             "title": "Workstream 001: User Auth",
             "body": BANNER + "\n\n- Workstream: `001-user-auth`\n- Status: `open`\n- Summary: Sign in\n- Path: `"
-            + os.path.join(self.repo, "workflow/workstreams/001-user-auth")
+            + "workflow/workstreams/001-user-auth"
             + "`\n- Synced files: `spec.md`, `ux.md`, `plan.md`, `tasks.md`\n"})
         self.assertEqual(self.server.log[3][2], {"sub_issue_id": (1 << 32) + 97 * 2})
         self.assertEqual(
@@ -227,24 +264,6 @@ class GithubSyncTest(unittest.TestCase):
         self.assertIn("# mine\n", self.read("workflow/workstreams/001-user-auth/STATUS.md"))
         self.assertIn("# mine\n", self.read("workflow/patches/0007-fix-login.md"))
 
-    def test_completed_items_are_created_then_closed(self):
-        self.add_items(workstream_status="completed", patch_status="completed")
-        self.assertSynced(self.tvw("github", "sync", "0007"), "Synced patch: 0007-fix-login -> #1")
-        self.assertEqual(self.requests(), [("POST", "/issues"), ("PATCH", "/issues/1")])
-        self.assertEqual(self.server.log[1][2]["state"], "closed")
-        self.assertSynced(self.tvw("github", "sync", "001-user-auth"), "Synced workstream: 001-user-auth -> #2")
-        self.assertEqual([issue["state"] for issue in self.server.issues.values()], ["closed"] * 6)
-
-    def test_an_artifact_unlinked_on_the_server_is_linked_again(self):
-        self.add_items()
-        self.assertEqual(self.tvw("github", "sync", "001").returncode, 0)
-        self.server.issues[1]["children"].remove(4)
-        before = len(self.server.log)
-        self.assertSynced(self.tvw("github", "sync", "001"), "Synced workstream: 001-user-auth -> #1")
-        links = [entry[2] for entry in self.server.log[before:] if entry[0] == "POST"]
-        self.assertEqual(links, [{"sub_issue_id": (1 << 32) + 97 * 4}])
-        self.assertEqual(sorted(self.server.issues[1]["children"]), [2, 3, 4, 5])
-
     def test_a_failed_call_shows_the_clients_message(self):
         self.write("workflow/github.yml", "enabled: true\nrepo: acme/elsewhere\n")
         self.add_items()
@@ -253,47 +272,93 @@ class GithubSyncTest(unittest.TestCase):
         self.assertEqual(result.stderr.decode(),
                          "GitHub API call failed for `/repos/acme/elsewhere/issues`: gh: Not Found (HTTP 404)\n")
 
-    def test_changed_syncs_the_linked_items_of_the_latest_push(self):
+    def test_a_moved_issue_is_not_mistaken_for_the_one_updated(self):
+        # GitHub answers a PATCH of a transferred issue with 301; gh follows it as a GET.
         self.add_items()
-        self.write("workflow/workstreams/002-search/STATUS.md", self.status_file("open"))
+        self.assertSynced(self.tvw("github", "sync", "0007"), "Synced patch: 0007-fix-login -> #1")
+        recorded = self.read("workflow/patches/0007-fix-login.md")
+        self.server.script.append(("PATCH", "/api/v3/repos/acme/widgets/issues/1", 301,
+                                   "/api/v3/repos/elsewhere/other/issues/1"))
+        result = self.tvw("github", "sync", "0007")
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertEqual(result.stderr.decode(), "GitHub answered `/repos/acme/widgets/issues/1` with another issue: "
+                         "https://github.example/elsewhere/other/issues/1\n")
+        self.assertEqual(self.requests()[-2:], [("PATCH", "/issues/1"), ("GET", "/api/v3/repos/elsewhere/other/issues/1")])
+        self.assertEqual(self.read("workflow/patches/0007-fix-login.md"), recorded)
+
+    def test_the_secondary_rate_limit_is_waited_out_and_the_primary_one_is_not(self):
+        self.add_items()
+        path = "/api/v3/repos/acme/widgets/issues"
+        secondary = {"message": "You have exceeded a secondary rate limit. Please wait a few minutes before you try "
+                     "again.", "documentation_url": "https://docs.github.com/rest/overview/rate-limits-for-the-rest-api"}
+        self.server.script += [("POST", path, 403, secondary), ("POST", path, 429, {"message": "Too Many Requests"})]
+        env = dict(self.env, TAVRIN_WORKFLOW_GH_RETRY_WAIT="0")
+        result = self.tvw("github", "sync", "0007", env=env)
+        self.assertEqual((result.returncode, result.stdout.decode()), (0, "Synced patch: 0007-fix-login -> #1\n"))
+        self.assertEqual(result.stderr.decode(), "GitHub rate limit reached; retrying `/repos/acme/widgets/issues` in 0 s\n" * 2)
+        self.assertEqual(self.requests(), [("POST", "/issues")] * 3)
+        self.assertEqual(len(self.server.issues), 1)
+
+        # Five waits at most for one call.
+        self.write("workflow/patches/0008-more.md", self.status_file("open"))
+        self.server.script += [("POST", path, 429, {"message": "Too Many Requests"})] * 6
+        before = len(self.server.log)
+        result = self.tvw("github", "sync", "0008", env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode().count("GitHub rate limit reached; retrying"), 5)
+        self.assertTrue(result.stderr.decode().endswith(
+            "GitHub API call failed for `/repos/acme/widgets/issues`: gh: Too Many Requests (HTTP 429)\n"))
+        self.assertEqual(len(self.server.log) - before, 6)
+
+        self.server.script.append(("POST", path, 403, {"message": "API rate limit exceeded for user ID 1."}))
+        before = len(self.server.log)
+        result = self.tvw("github", "sync", "0008", env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertNotIn("retrying", result.stderr.decode())
+        self.assertEqual(len(self.server.log) - before, 1)
+
+    def test_an_endless_answer_is_cut_off_at_the_cap(self):
+        self.add_items()
         self.assertEqual(self.tvw("github", "sync", "001").returncode, 0)
-        self.assertEqual(self.tvw("github", "sync", "0007").returncode, 0)
-        self.git("add", "-A")
-        self.git("commit", "-q", "-m", "first")
-        first = subprocess.run(["git", "rev-parse", "HEAD"], cwd=self.repo, capture_output=True,
-                               check=True).stdout.decode().strip()
-        self.write("workflow/workstreams/001-user-auth/ux.md", "# ux.md\n\nChanged.\n")
-        self.write("workflow/workstreams/002-search/STATUS.md", self.status_file("completed"))
-        self.write("workflow/decisions/0001-choice.md", "# Choice\n")
-        self.git("add", "-A")
-        self.git("commit", "-q", "-m", "second")
+        self.server.script.append(("GET", "/api/v3/repos/acme/widgets/issues/1/sub_issues", "endless", None))
+        result = self.tvw("github", "sync", "001")
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertEqual(result.stderr.decode(),
+                         "Failed to parse GitHub API response for `/repos/acme/widgets/issues/1/sub_issues`.\n")
 
-        payload = os.path.join(self.scratch, "event.json")
-        with_payload = dict(self.env, GITHUB_EVENT_PATH=payload)
-        expected = ("Synced workstream: 001-user-auth -> #1", "Skipped unlinked workstream in --changed mode: 002-search")
-        for env, before in ((self.env, None), (with_payload, first), (with_payload, "0" * 40)):
-            with self.subTest(before=before, payload=env is with_payload):
-                if before is not None:
-                    with open(payload, "w") as out:
-                        json.dump({"ref": "refs/heads/main", "before": before, "after": "HEAD"}, out)
-                start = len(self.server.log)
-                self.assertSynced(self.tvw("github", "sync", "--changed", env=env), *expected)
-                self.assertEqual(len(self.server.log) - start, 9)
-                self.assertIn("Changed.", self.server.issues[3]["body"])
 
-        # Only the configuration and decisions changed: nothing to sync.
-        self.write("workflow/github.yml", self.read("workflow/github.yml") + "# note\n")
-        self.git("add", "-A")
-        self.git("commit", "-q", "-m", "third")
-        self.assertSynced(self.tvw("github", "sync", "--changed", "--dry-run"),
-                          "No tracked items matched the requested GitHub sync scope.")
+@unittest.skipUnless(TVW, "TVW must name the built tvw")
+class OutOfMemoryTest(unittest.TestCase):
+    def test_running_out_of_memory_is_one_line_and_status_one(self):
+        import resource
 
-    def test_dry_run_calls_nothing(self):
-        self.add_items()
-        self.assertSynced(self.tvw("github", "sync", "--all", "--dry-run"),
-                          "Would sync workstream: 001-user-auth", "Would sync patch: 0007-fix-login")
-        self.assertEqual(self.server.log, [])
-        self.assertNotIn("github:", self.read("workflow/patches/0007-fix-login.md"))
+        scratch = tempfile.mkdtemp(prefix="tavrin-e2e-oom-")
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        repo = os.path.join(scratch, "repo")
+        os.makedirs(os.path.join(repo, "workflow", "patches"))
+        os.mkdir(os.path.join(repo, ".git"))
+        with open(os.path.join(repo, "workflow", "github.yml"), "w") as out:
+            out.write("enabled: true\nrepo: acme/widgets\n")
+        with open(os.path.join(repo, "workflow", "patches", "0001-a.md"), "w") as out:
+            out.write("---\nstatus: open\nsummary: a\nupdated: 2024-01-02\n---\n")
+        # A client that prints without end: tvw holds up to 64 MiB of it, more than it is given here.
+        flood = os.path.join(scratch, "gh")
+        with open(flood, "w") as out:
+            out.write("#!/bin/sh\nexec yes\n")
+        os.chmod(flood, 0o755)
+        env = {key: value for key, value in os.environ.items() if key not in CLEARED}
+        env["TAVRIN_WORKFLOW_GH_BIN"] = flood
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
+
+        result = subprocess.run([TVW, "github", "sync", "0001"], cwd=repo, env=env, capture_output=True, timeout=120,
+                                stdin=subprocess.DEVNULL, preexec_fn=limit)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (1, b"", b"Out of memory\n"))
+
+
+# Room for the program and its libraries, but not for 64 MiB of output.
+LIMIT = 96 << 20
 
 
 if __name__ == "__main__":

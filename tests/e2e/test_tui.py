@@ -207,17 +207,17 @@ class TerminalInterface(unittest.TestCase):
                 self.assert_terminal_restored()
                 self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip(), "1")
 
-    def test_an_error_that_escapes_the_loop_restores_the_terminal_first(self):
+    def test_running_out_of_memory_restores_the_terminal_then_says_so(self):
         # A status file far larger than the memory tvr may take: reading it
         # throws instead of returning an error value.
         huge = os.path.join(self.repo, "workflow", "workstreams", "002-billing", "STATUS.md")
         with open(huge, "r+b") as f:
             f.truncate(1 << 30)
         self.launch(runner="sh -c 'ulimit -v 400000; exec \"$0\"' {tvr}")
-        self.assertEqual(wait_for(lambda: read(self.exit_file).strip(), timeout=20), str(128 + signal.SIGABRT))
+        self.assertEqual(wait_for(lambda: read(self.exit_file).strip(), timeout=20), "1")
         self.assert_terminal_restored()
         self.assertEqual(tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip(), "1")
-        self.assertIn("std::bad_alloc", read(self.stderr_file))
+        self.assertEqual(read(self.stderr_file), "Out of memory\n")
 
     def test_an_output_that_is_not_a_terminal_gets_nothing(self):
         output = os.path.join(self.dir, "output")

@@ -79,10 +79,9 @@ protected:
 };
 
 TEST_F(ChangedFilesTest, ComparesWithTheCommitBeforeHeadOrThePushBase) {
-    // A first commit has no parent to compare with, and git lists nothing
-    // for it on its own.
+    // A first commit has no parent to compare with: all of its files changed.
     const auto first = commit({"workflow/github.yml", "workflow/patches/0001-a.md", "README.md"});
-    EXPECT_EQ(changed(), Paths{});
+    EXPECT_EQ(changed(), (Paths{"workflow/github.yml", "workflow/patches/0001-a.md"}));
     commit({"workflow/workstreams/001-x/spec.md"});
     commit({"workflow/patches/0002-b.md"});
     EXPECT_EQ(changed(), (Paths{"workflow/patches/0002-b.md"}));
@@ -109,6 +108,38 @@ TEST_F(ChangedFilesTest, ComparesWithTheCommitBeforeHeadOrThePushBase) {
         dir.write("event.json", text);
         EXPECT_EQ(changed(), expected);
     }
+}
+
+TEST_F(ChangedFilesTest, NamesThatGitWouldQuoteArriveAsTheyAre) {
+    commit({});
+    dir.write("repo/workflow/workstreams/002-caf\xc3\xa9/STATUS.md", "x\n");
+    dir.write("repo/workflow/patches/say \"hi\".md", "x\n");
+    dir.write("repo/workflow/patches/tab\there.md", "x\n");
+    commit({});
+    EXPECT_EQ(changed(), (Paths{"workflow/patches/say \"hi\".md", "workflow/patches/tab\there.md",
+                                "workflow/workstreams/002-caf\xc3\xa9/STATUS.md"}));
+}
+
+TEST_F(ChangedFilesTest, AShallowCloneWithoutThePushBaseSyncsEveryLinkedItem) {
+    full_workstream("001-a");
+    full_workstream("002-b");
+    patch("0001-x.md", commands::testing::status_text("open", "x", "2024-01-02"));
+    const auto before = commit({});
+    ASSERT_EQ(lines(sync_target("001-a")), (std::vector<std::string>{"Synced workstream: 001-a -> #1"}));
+    ASSERT_EQ(lines(sync_target("0001-x")), (std::vector<std::string>{"Synced patch: 0001-x -> #6"}));
+    commit({"workflow/workstreams/001-a/STATUS.md", "workflow/patches/0001-x.md"});
+    commit({"workflow/workstreams/002-b/plan.md"});
+
+    // What a CI checkout of one commit holds: HEAD, without its parents.
+    const auto clone = dir.path() / "clone";
+    git_ok({"clone", "-q", "--depth", "1", "file://" + root.string(), clone.string()});
+    dir.write("event.json", R"({"before": ")" + before + R"("})");
+    ScopedEnv event_path{"GITHUB_EVENT_PATH", (dir.path() / "event.json").string()};
+    gh.clear_calls();
+    EXPECT_EQ(lines(sync({.changed = true}), "tvw", clone), (std::vector<std::string>{"Synced workstream: 001-a -> #1",
+                                                 "Skipped unlinked workstream in --changed mode: 002-b",
+                                                 "Synced patch: 0001-x -> #6"}));
+    EXPECT_EQ(counts(), (CallCounts{.creations = 0, .updates = 6, .listings = 4, .links = 0}));
 }
 
 TEST_F(ChangedFilesTest, APushBaseThatReadsAsAnOptionNeverReachesGit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "github/fake_gh.h"
+#include "platform/text.h"
 #include "support/temp_dir.h"
 
 namespace tavrin_workflow::github {
@@ -208,6 +210,88 @@ TEST_F(ClientTest, AChildThatLeavesItsInputUnreadFailsTheBodyWrite) {
     EXPECT_EQ(issue.error().message, "Failed to write request body to `" + gh.bin() + "`.");
     EXPECT_NE(issue.error().cause, nullptr);
     std::signal(SIGPIPE, previous);
+}
+
+TEST_F(ClientTest, TheSecondaryRateLimitIsWaitedOutAtMostFiveTimes) {
+    const std::string path = "/repos/acme/widgets/issues";
+    const std::string secondary =
+        "gh: You have exceeded a secondary rate limit. Please wait a few minutes before you try again. (HTTP 403)\n";
+    const std::string too_many = "gh: Too Many Requests (HTTP 429)\n";
+    const std::string primary = "gh: API rate limit exceeded for user ID 1. (HTTP 403)\n";
+    struct Case {
+        std::string stderr_text;
+        int failures;
+        std::size_t calls;
+        std::size_t waits;
+        bool succeeds;
+    };
+    const std::vector<Case> cases = {
+        {secondary, 2, 3, 2, true},
+        {too_many, 5, 6, 5, true},
+        {too_many, 6, 6, 5, false},
+        {primary, 1, 1, 0, false},
+        {"gh: Validation Failed (HTTP 422)\n", 1, 1, 0, false},
+    };
+    for (const auto& [stderr_text, failures, calls, waits, succeeds] : cases) {
+        SCOPED_TRACE(stderr_text + std::to_string(failures));
+        gh.clear_calls();
+        gh.fail_times("POST", path, stderr_text, failures);
+        std::vector<std::string> notices;
+        GhClient limited{root, gh.bin(), [&](const std::string& line) { notices.push_back(line); },
+                         std::chrono::seconds{0}};
+        auto issue = limited.api<IssueResponse>("POST", path, text_object({{"title", "t"}}));
+        EXPECT_EQ(bool(issue), succeeds);
+        if (!issue) {
+            EXPECT_EQ(issue.error().message,
+                      "GitHub API call failed for `" + path + "`: " + std::string(text::trim_white_space(stderr_text)));
+        }
+        EXPECT_EQ(gh.calls().size(), calls);
+        EXPECT_EQ(notices, std::vector<std::string>(waits, "GitHub rate limit reached; retrying `" + path + "` in 0 s"));
+    }
+}
+
+TEST_F(ClientTest, AnAnswerAboutAnotherIssueIsRefused) {
+    const std::string path = "/repos/acme/widgets/issues/1";
+    create("First");
+    auto answer = [](std::uint64_t number, std::string_view url) {
+        return R"({"id": 7, "number": )" + std::to_string(number) + R"(, "html_url": ")" + std::string(url) + R"("})";
+    };
+    struct Case {
+        std::string output;
+        std::optional<std::string> refused_url;
+    };
+    const std::vector<Case> cases = {
+        // A transferred issue, followed by the client as a read at its new place.
+        {answer(1, "https://github.com/other/place/issues/1"), "https://github.com/other/place/issues/1"},
+        {answer(12, "https://github.com/acme/widgets/issues/12"), "https://github.com/acme/widgets/issues/12"},
+        {answer(1, "https://github.com/acme/widgets-old/issues/1"), "https://github.com/acme/widgets-old/issues/1"},
+        {answer(1, "not an address"), "not an address"},
+        // GitHub compares names without regard to case; Enterprise has hosts of its own.
+        {answer(1, "https://github.com/ACME/Widgets/issues/1"), std::nullopt},
+        {answer(1, "https://git.example.com/acme/widgets/issues/1"), std::nullopt},
+    };
+    for (const auto& [output, refused_url] : cases) {
+        SCOPED_TRACE(output);
+        gh.fail_next("PATCH", path, "output", output);
+        auto updated = client.update_issue(repo, 1, "t", "b", "open");
+        if (refused_url) {
+            ASSERT_FALSE(updated);
+            EXPECT_EQ(updated.error().message, "GitHub answered `" + path + "` with another issue: " + *refused_url);
+        } else {
+            EXPECT_TRUE(updated) << updated.error().message;
+        }
+    }
+}
+
+TEST_F(ClientTest, OutputWithoutEndIsCutOffAtTheCap) {
+    const auto endless = dir.write("endless/gh", "#!/bin/sh\nexec yes\n");
+    ::chmod(endless.c_str(), 0755);
+    const GhClient flooded{root, endless.string()};
+    auto issue = flooded.api<IssueResponse>("GET", "/repos/acme/widgets/issues/1");
+    ASSERT_FALSE(issue);
+    EXPECT_EQ(issue.error().message, "Failed to parse GitHub API response for `/repos/acme/widgets/issues/1`.");
+    ASSERT_NE(issue.error().cause, nullptr);
+    EXPECT_EQ(issue.error().cause->message, "The output of the child process exceeds 64 MiB");
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ const yaml::Value* member(const yaml::Value& value, std::string_view key) {
 
 TEST(CiWorkflow, IsAWorkflowGithubCanRun) {
     const std::string text(ci_workflow_text());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 33);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 35);
     EXPECT_TRUE(text.ends_with("\n"));
     EXPECT_TRUE(text.starts_with("name: Tavrin GitHub Sync\n\non:\n  push:\n    branches: [main]\n"));
 
@@ -112,6 +112,10 @@ TEST(CiWorkflow, IsAWorkflowGithubCanRun) {
             EXPECT_NE(std::get<std::string>(uses->data).find('@'), std::string::npos);
         }
     }
+    // The whole history, so that the push's base can be compared with.
+    EXPECT_EQ(*member(*member((*steps)[0], "with"), "fetch-depth"), yaml::Value{std::uint64_t{0}});
+    // A tag that still runs on a retired Node version would fail the job.
+    EXPECT_EQ(*member((*steps)[2], "uses"), yaml::Value{std::string("hendrikmuhs/ccache-action@v1.2.23")});
     const auto* with = member((*steps)[1], "with");
     ASSERT_NE(with, nullptr);
     EXPECT_NE(member(*with, "toolchain"), nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "github/issue_text.h"
 #include "github/sync_fixture.h"
 #include "status/status_file.h"
 #include "support/temp_dir.h"
@@ -109,8 +110,8 @@ TEST_F(SyncTest, APatchIsOneIssueThatCarriesTheWholeFile) {
     EXPECT_EQ(gh.requests(), (Lines{"POST /repos/acme/widgets/issues", "PATCH /repos/acme/widgets/issues/1"}));
     const std::string body =
         "> This issue is managed by `tavrin-workflow`. Update the repo artifact instead of editing GitHub directly."
-        "\n\n- Patch: `0007-fix-login`\n- Status: `completed`\n- Summary: Fix it\n- Path: `" +
-        file.string() + "`\n\n---\n\n---\nstatus: completed\nsummary: Fix it\nupdated: 2024-01-02\n---\n\n# Fix login";
+        "\n\n- Patch: `0007-fix-login`\n- Status: `completed`\n- Summary: Fix it\n- Path: `"
+        "workflow/patches/0007-fix-login.md`\n\n---\n\n---\nstatus: completed\nsummary: Fix it\nupdated: 2024-01-02\n---\n\n# Fix login";
     EXPECT_EQ(gh.calls()[0].stdin_text, json::write(json::Value{json::Object{
                                             {"body", json::Value{body}},
                                             {"title", json::Value{std::string("Patch 0007: Fix Login")}}}}));
@@ -216,6 +217,109 @@ TEST_F(SyncTest, AFailedUpdateOfRecordedIssuesWritesNothing) {
     gh.fail_next("GET", "/repos/acme/widgets/issues/1/sub_issues", "output", "{\"not\": \"a list\"}");
     EXPECT_EQ(error(sync_all()), "Failed to parse GitHub API response for `/repos/acme/widgets/issues/1/sub_issues`.");
     EXPECT_EQ(slurp(folder / "STATUS.md"), text);
+}
+
+TEST_F(SyncTest, TheChangedScopeCreatesNoIssueForAPartlyLinkedWorkstream) {
+    // What a failed first run leaves behind: the parent and three artifacts recorded.
+    full_workstream("001-user-auth");
+    auto text = linked_workstream("open", "001-user-auth");
+    const auto tasks = text.find("    tasks.md:\n");
+    text.erase(tasks, text.find("    ux.md:\n") - tasks);
+    dir.write("repo/workflow/workstreams/001-user-auth/STATUS.md", text);
+    const GhClient client{root, gh.bin()};
+    const std::vector<SyncItem> items{{status::TrackedKind::Workstream, root / "workflow/workstreams/001-user-auth"}};
+    for (bool dry_run : {false, true}) {
+        SCOPED_TRACE(dry_run);
+        auto result = sync_items(items, SyncRequest{.dry_run = dry_run, .scope = SyncScope::Changed}, client,
+                                 RepoRef{"acme", "widgets"});
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_EQ(*result, (Lines{"Skipped partly linked workstream in --changed mode: 001-user-auth"}));
+    }
+    EXPECT_TRUE(gh.calls().empty());
+    EXPECT_EQ(slurp(root / "workflow/workstreams/001-user-auth/STATUS.md"), text);
+}
+
+TEST_F(SyncTest, ABodyPastGithubsLimitIsCutAndPointsToTheFile) {
+    // Two bytes a character: the limit counts characters, not bytes.
+    const std::string header = commands::testing::status_text("open", "x", "2024-01-02");
+    std::string accents;
+    for (int i = 0; i < 70000; ++i) accents += "\xc3\xa9";
+    patch("0007-long.md", header + accents);
+    full_workstream("001-a");
+    dir.write("repo/workflow/workstreams/001-a/spec.md", std::string(BODY_LIMIT, 'x'));
+    ASSERT_EQ(lines(sync_all()), (Lines{"Synced workstream: 001-a -> #1", "Synced patch: 0007-long -> #6"}));
+
+    auto sent_body = [&](std::size_t call) {
+        auto value = json::read(gh.calls()[call].stdin_text.value_or(""));
+        EXPECT_TRUE(value);
+        return std::get<std::string>(std::get<json::Object>(value->data).at("body").data);
+    };
+    auto code_points = [](std::string_view text) {
+        return std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    const auto spec = sent_body(1);
+    EXPECT_EQ(code_points(spec), std::ptrdiff_t(BODY_LIMIT));
+    EXPECT_TRUE(spec.ends_with("x\n\nThe rest of this document is in the repository at `workflow/workstreams/001-a/spec.md`."));
+    const auto long_patch = sent_body(gh.calls().size() - 1);
+    EXPECT_EQ(code_points(long_patch), std::ptrdiff_t(BODY_LIMIT));
+    EXPECT_TRUE(long_patch.ends_with("\xc3\xa9\n\nThe rest of this document is in the repository at `workflow/patches/0007-long.md`."));
+    // Short bodies go whole.
+    EXPECT_TRUE(sent_body(0).ends_with("`tasks.md`\n"));
+}
+
+TEST_F(SyncTest, AnEditMadeWhileGithubAnswersIsKept) {
+    const auto file = patch("0007-fix-login.md", commands::testing::status_text("open", "x", "2024-01-02"));
+    const auto edited = commands::testing::status_text("completed", "Edited meanwhile", "2024-03-04");
+    gh.write_during_next("POST", "/repos/acme/widgets/issues", file, edited);
+    ASSERT_EQ(lines(sync_target("0007")), (Lines{"Synced patch: 0007-fix-login -> #1"}));
+    auto recorded = StatusFile::read(file);
+    ASSERT_TRUE(recorded) << recorded.error().message;
+    EXPECT_EQ(recorded->status, "completed");
+    EXPECT_EQ(recorded->summary, "Edited meanwhile");
+    EXPECT_EQ(recorded->updated, "2024-03-04");
+    EXPECT_EQ(read_linkage(*recorded)->issue, (IssueLink{5000001007, 1, "https://github.com/acme/widgets/issues/1"}));
+}
+
+TEST_F(SyncTest, ASyncHoldsTheRepositoryWhileItTalksToGithub) {
+    patch("0007-fix-login.md", commands::testing::status_text("open", "x", "2024-01-02"));
+    gh.probe_lock_during_next("POST", "/repos/acme/widgets/issues", root / "workflow/github.yml");
+    ASSERT_EQ(lines(sync_target("0007")), (Lines{"Synced patch: 0007-fix-login -> #1"}));
+    ASSERT_EQ(gh.calls().size(), 1u);
+    EXPECT_EQ(gh.calls()[0].locked, true) << "a second sync would not wait";
+}
+
+TEST_F(SyncTest, AnAnswerAboutAnotherIssueLeavesTheLinkAlone) {
+    const auto file = patch("0007-fix-login.md", commands::testing::status_text("open", "x", "2024-01-02"));
+    ASSERT_EQ(lines(sync_target("0007")), (Lines{"Synced patch: 0007-fix-login -> #1"}));
+    const auto text = slurp(file);
+    const std::string moved = "https://github.com/elsewhere/other/issues/1";
+    gh.fail_next("PATCH", "/repos/acme/widgets/issues/1", "output",
+                 R"({"id": 99, "number": 1, "html_url": ")" + moved + R"("})");
+    EXPECT_EQ(error(sync_target("0007")),
+              "GitHub answered `/repos/acme/widgets/issues/1` with another issue: " + moved);
+    EXPECT_EQ(slurp(file), text);
+
+    // A creation answered from elsewhere records nothing either.
+    const auto other = patch("0008-other.md", commands::testing::status_text("open", "y", "2024-01-02"));
+    const auto other_text = slurp(other);
+    gh.fail_next("POST", "/repos/acme/widgets/issues", "output",
+                 R"({"id": 98, "number": 2, "html_url": "https://github.com/elsewhere/other/issues/2"})");
+    EXPECT_EQ(error(sync_target("0008")), "GitHub answered `/repos/acme/widgets/issues` with another issue: "
+                                          "https://github.com/elsewhere/other/issues/2");
+    EXPECT_EQ(slurp(other), other_text);
+}
+
+TEST_F(SyncTest, ARateLimitedCallWaitsAndSaysSoThroughTheEntry) {
+    ScopedEnv wait{"TAVRIN_WORKFLOW_GH_RETRY_WAIT", "0"};
+    patch("0007-fix-login.md", commands::testing::status_text("open", "x", "2024-01-02"));
+    gh.fail_times("POST", "/repos/acme/widgets/issues", "gh: Too Many Requests (HTTP 429)\n", 2);
+    std::vector<std::string> notices;
+    auto result = commands::execute(sync_target("0007"), "tvw", root,
+                                    [&](const std::string& line) { notices.push_back(line); });
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(*result, (Lines{"Synced patch: 0007-fix-login -> #1"}));
+    EXPECT_EQ(notices, (Lines(2, "GitHub rate limit reached; retrying `/repos/acme/widgets/issues` in 0 s")));
+    EXPECT_EQ(counts().creations, 3);
 }
 
 }  // namespace

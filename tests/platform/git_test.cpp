@@ -65,14 +65,16 @@ TEST_F(GitRepository, ChangedWorkflowPathsSinceABaseAndOfHeadAlone) {
     const auto head_only = previous_commit(dir.path());
     ASSERT_TRUE(head_only);
     EXPECT_FALSE(head_only->exit.succeeded()) << "a single commit has no parent";
+    // Without a parent every file of the commit is a change of it.
+    EXPECT_EQ(workflow_changes_of_head(dir.path()), (process::Output{std::string("workflow/patches/0001-a.md\0", 27), "", {}}));
 
     const auto second = commit({{"workflow/workstreams/001-x/spec.md", "s"}, {"README.md", "changed"}});
     commit({{"workflow/patches/0001-a.md", "b"}, {"notes.txt", "n"}});
 
     EXPECT_EQ(previous_commit(dir.path()), (process::Output{second + "\n", "", {}}));
     EXPECT_EQ(workflow_changes_since(dir.path(), first),
-              (process::Output{"workflow/patches/0001-a.md\nworkflow/workstreams/001-x/spec.md\n", "", {}}));
-    EXPECT_EQ(workflow_changes_of_head(dir.path()), (process::Output{"workflow/patches/0001-a.md\n", "", {}}));
+              (process::Output{std::string("workflow/patches/0001-a.md\0workflow/workstreams/001-x/spec.md\0", 62), "", {}}));
+    EXPECT_EQ(workflow_changes_of_head(dir.path()), (process::Output{std::string("workflow/patches/0001-a.md\0", 27), "", {}}));
 
     const auto unknown = workflow_changes_since(dir.path(), "no-such-revision");
     ASSERT_TRUE(unknown);

@@ -49,6 +49,26 @@ TEST(ProcessRun, DrainsMegabytesOnBothStreamsAtOnce) {
     EXPECT_EQ(result->standard_error.find_first_not_of("er\n"), std::string::npos);
 }
 
+TEST(ProcessRun, AStreamPastItsCapEndsTheChild) {
+    constexpr std::size_t limit = 1 << 20;
+    for (const std::string script : {"exec yes", "exec yes >&2", "head -c 1048577 /dev/zero"}) {
+        SCOPED_TRACE(script);
+        auto request = shell(script);
+        request.output_limit = limit;
+        // A child that went on writing (or waiting) would keep this run from returning.
+        const auto result = run(request);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), (Failure{Stage::too_large, Error{"The output of the child process exceeds 1 MiB", nullptr}}));
+    }
+    auto exactly = shell("head -c 1048576 /dev/zero; head -c 1048576 /dev/zero >&2");
+    exactly.output_limit = limit;
+    const auto result = run(exactly);
+    ASSERT_TRUE(result) << result.error().cause.message;
+    EXPECT_EQ(result->standard_output.size(), limit);
+    EXPECT_EQ(result->standard_error.size(), limit);
+    EXPECT_EQ(Request{}.output_limit, std::size_t{64} << 20);
+}
+
 TEST(ProcessRun, ReportsTheSignalThatEndedTheChild) {
     IgnoreBrokenPipe ignoring;
     struct Case {

@@ -1,6 +1,6 @@
-#include "scaffold/placeholders.h"
+#include "platform/placeholders.h"
 
-namespace tavrin_workflow::scaffold {
+namespace tavrin_workflow::text {
 
 std::string fill_placeholders(std::string_view template_text, std::span<const Placeholder> pairs) {
     std::string text(template_text);
@@ -19,4 +19,4 @@ std::string fill_placeholders(std::string_view template_text, std::span<const Pl
     return text;
 }
 
-}  // namespace tavrin_workflow::scaffold
+}  // namespace tavrin_workflow::text

@@ -7,7 +7,7 @@
 
 /// Filling a document template: the one rule every template of the tool follows,
 /// the workflow documents and the contracts alike.
-namespace tavrin_workflow::scaffold {
+namespace tavrin_workflow::text {
 
 /// A placeholder and the text that replaces it.
 using Placeholder = std::pair<std::string_view, std::string>;
@@ -19,4 +19,4 @@ using Placeholder = std::pair<std::string_view, std::string>;
 /// "{{TODAY}}" gets the date there when the date's pair comes later.
 [[nodiscard]] std::string fill_placeholders(std::string_view text, std::span<const Placeholder> pairs);
 
-}  // namespace tavrin_workflow::scaffold
+}  // namespace tavrin_workflow::text
