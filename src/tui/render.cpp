@@ -120,10 +120,9 @@ struct PreviewSource {
     /// None when the current item does not offer the current artifact.
     std::optional<ArtifactKind> artifact;
     std::string text;
-    /// Where the text is rendered: the pane's content width and, since
-    /// nothing below the rows the pane shows is rendered, how many rows.
+    /// The pane's content size, where the text is rendered and wrapped.
     std::uint16_t width = 0;
-    std::size_t rows_shown = 0;
+    std::uint16_t height = 0;
 };
 
 PreviewSource read_preview(const AppState& state, VisibleList visible, term::Rect area) {
@@ -132,8 +131,9 @@ PreviewSource read_preview(const AppState& state, VisibleList visible, term::Rec
     source.artifact = state.current_artifact_in(visible);
     if (!source.item || !source.artifact) return source;
     source.text = read_artifact(*source.item, *source.artifact);
-    source.width = static_cast<std::uint16_t>(area.width > 2 ? area.width - 2 : 0);
-    source.rows_shown = std::size_t{state.scroll} + term::inner(pane_block("", false), area).height;
+    const term::Rect inside = term::inner(pane_block("", false), area);
+    source.width = inside.width;
+    source.height = inside.height;
     return source;
 }
 
@@ -150,10 +150,14 @@ void draw_preview(const AppState& state, PreviewSource source, PreviewCache& pre
         return;
     }
     const auto block = pane_block(preview_title(*source.item, *source.artifact), focused);
-    const auto& lines = preview.render(std::move(source.text), source.width, source.rows_shown);
     term::render(block, area, buffer);
-    term::render(term::Paragraph{.lines = lines, .wrap = term::Wrap::words, .scroll = state.scroll},
-                 term::inner(block, area), buffer);
+    const term::Rect inside = term::inner(block, area).intersection(buffer.area);
+    if (inside.empty()) return;
+    // The document's rows wrapped at the pane's width, scrolled: what a
+    // word-wrapped paragraph of its lines shows there.
+    std::uint16_t y = inside.top();
+    for (const term::Line& row : preview.rows(std::move(source.text), source.width, source.height, state.scroll))
+        buffer.set_line(inside.left(), y++, row, inside.width);
 }
 
 void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
@@ -184,7 +188,7 @@ void render(const term::Frame& frame, const AppState& state, FrameCache& cache) 
     // The same inputs place the same item, artifact, width and rows in the
     // preview, so only the document's bytes can still differ.
     const bool unchanged = cache.last && cache.last->inputs == inputs &&
-                           (!preview.artifact || cache.preview.holds(preview.text, preview.width, preview.rows_shown));
+                           (!preview.artifact || cache.preview.holds(preview.text, preview.width, preview.height));
     if (unchanged) {
         frame.buffer = cache.last->buffer;
         return;

@@ -91,8 +91,15 @@ TEST(FrameCache, RendersTheDocumentAgainOnlyWhenItsBytesOrThePaneChange) {
     EXPECT_EQ(draw_cached(state, cache, 120, 12), draw_fresh(state, 120, 12)) << "wider";
     EXPECT_EQ(cache.preview.renders(), 3u);
 
-    state.scroll = 1;
-    expect_same_frames(state, cache, "scrolled");
+    // A scroll shows other rows of the same rendering, down past its end.
+    for (const std::uint16_t scroll : {1, 2, 1, 40}) {
+        state.scroll = scroll;
+        EXPECT_EQ(draw_cached(state, cache, 120, 12), draw_fresh(state, 120, 12)) << "scrolled to " << scroll;
+    }
+    EXPECT_EQ(cache.preview.renders(), 3u);
+    state.scroll = 0;
+
+    EXPECT_EQ(draw_cached(state, cache, 120, 14), draw_fresh(state, 120, 14)) << "taller";
     EXPECT_EQ(cache.preview.renders(), 4u);
 
     std::filesystem::remove(file);
