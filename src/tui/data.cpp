@@ -48,6 +48,11 @@ std::string_view label(ArtifactKind kind) {
     return "";
 }
 
+const fs::path& SharedPath::get() const {
+    static const fs::path none;
+    return path_ ? *path_ : none;
+}
+
 std::span<const ArtifactKind> TrackedItem::artifacts() const {
     if (kind == TrackedKind::Patch) return PATCH_ARTIFACTS;
     return WORKSTREAM_ARTIFACTS;
@@ -57,14 +62,16 @@ Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
     std::vector<TrackedItem> items;
     for (TrackedKind kind : {TrackedKind::Workstream, TrackedKind::Patch}) {
         const auto listed = TRY(status::list_tracked_entries(root, kind));
-        // Each item read fills its own slot; a slot left without a path is an
+        // Each item read fills its own slot; a slot left without a name is an
         // item without a status file.
         const std::size_t first = items.size();
         items.resize(first + listed.names.size());
+        const SharedPath base(listed.base);
         TRY(status::read_status_files(
             listed, kind, [&](std::size_t index, std::string_view name, status::StatusFile&& file) {
                 items[first + index] = TrackedItem{
-                    .path = listed.base / name,
+                    .base = base,
+                    .name = std::string(name),
                     .display_name = std::string(status::entry_display_name(kind, name)),
                     .status = std::move(file.status),
                     .summary = std::move(file.summary),
@@ -73,7 +80,7 @@ Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
                     .kind = kind,
                 };
             }));
-        std::erase_if(items, [](const TrackedItem& item) { return item.path.empty(); });
+        std::erase_if(items, [](const TrackedItem& item) { return item.name.empty(); });
     }
     // std::string compares as unsigned bytes, shorter prefix first.
     std::ranges::stable_sort(items, {}, &TrackedItem::display_name);
@@ -81,7 +88,7 @@ Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
 }
 
 std::string read_artifact(const TrackedItem& item, ArtifactKind kind) {
-    fs::path path = item.path;
+    fs::path path = item.path();
     if (item.kind == TrackedKind::Workstream && kind != ArtifactKind::Patch) {
         path /= file_name(kind);
     }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -23,11 +25,31 @@ enum class ArtifactKind : std::uint8_t { Status, Spec, Ux, Plan, Tasks, Patch };
 /// "STATUS", "SPEC", "UX", "PLAN", "TASKS" or "PATCH".
 [[nodiscard]] std::string_view label(ArtifactKind kind);
 
+/// A path that many items share, held once; equal by value.
+class SharedPath {
+public:
+    SharedPath() = default;
+    explicit SharedPath(std::filesystem::path path)
+        : path_(std::make_shared<const std::filesystem::path>(std::move(path))) {}
+
+    /// Empty when none was given.
+    [[nodiscard]] const std::filesystem::path& get() const;
+
+    bool operator==(const SharedPath& other) const { return path_ == other.path_ || get() == other.get(); }
+
+private:
+    std::shared_ptr<const std::filesystem::path> path_;
+};
+
 /// One loaded item: copies of its front matter's lifecycle fields, taken at
 /// load time and never changed afterwards.
 struct TrackedItem {
-    /// As the item list gave it: the root joined with the item's place under `workflow/`.
-    std::filesystem::path path;
+    /// The folder of the item's kind as the item list gave it: the root
+    /// joined with `workflow/workstreams` or `workflow/patches`. One load
+    /// shares it between all items of a kind, which keep only their names.
+    SharedPath base;
+    /// The item's entry in `base`: a workstream's folder, a patch's file.
+    std::string name;
     std::string display_name;
     std::string status;
     std::string summary;
@@ -35,6 +57,9 @@ struct TrackedItem {
     /// Empty when the front matter has no `prs` key.
     std::vector<std::uint64_t> prs;
     status::TrackedKind kind;
+
+    /// As the item list gave it: `base` joined with `name`.
+    [[nodiscard]] std::filesystem::path path() const { return base.get() / name; }
 
     /// The five workstream documents in order, or a patch's one.
     [[nodiscard]] std::span<const ArtifactKind> artifacts() const;

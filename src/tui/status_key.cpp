@@ -18,8 +18,9 @@ using status::TrackedKind;
 /// item's own path while that still exists.
 Result<std::filesystem::path> locate(const TrackedItem& item, const std::filesystem::path& root) {
     auto resolved = status::resolve_tracked_path(root, item.display_name, item.kind);
-    if (resolved && *resolved == item.path) return resolved;
-    if (files::exists(status_path(item.kind, item.path))) return item.path;
+    const std::filesystem::path own = item.path();
+    if (resolved && *resolved == own) return resolved;
+    if (files::exists(status_path(item.kind, own))) return own;
     if (!resolved) return resolved;
     return std::unexpected(status::not_found_error(item.display_name, item.kind));
 }

@@ -15,7 +15,7 @@
 namespace tavrin_workflow::tui {
 
 static void PrintTo(const TrackedItem& item, std::ostream* out) {
-    *out << "{" << item.path << ", " << item.display_name << ", " << item.status << ", " << item.summary << ", "
+    *out << "{" << item.path() << ", " << item.display_name << ", " << item.status << ", " << item.summary << ", "
          << item.updated << ", " << ::testing::PrintToString(item.prs) << ", "
          << status::word(item.kind) << "}";
 }
@@ -46,7 +46,7 @@ std::vector<std::string> display_names(const std::vector<TrackedItem>& items) {
 }
 
 TrackedItem item_at(const fs::path& path, TrackedKind kind, std::string name = "x") {
-    return TrackedItem{path, std::move(name), "open", "", "", {}, kind};
+    return TrackedItem{SharedPath(path.parent_path()), path.filename(), std::move(name), "open", "", "", {}, kind};
 }
 
 TEST(LoadItems, CopiesTheLifecycleFieldsOfEachKind) {
@@ -56,10 +56,10 @@ TEST(LoadItems, CopiesTheLifecycleFieldsOfEachKind) {
     dir.write("workflow/patches/0002-fix-typo.md", "---\nstatus: proposed\nsummary: Fix typo\nupdated: 2024-05-01\n---\n");
     auto items = load_items(dir.path()).value();
     EXPECT_EQ(items, (std::vector<TrackedItem>{
-                         {dir / "workflow/patches/0002-fix-typo.md", "0002-fix-typo", "proposed", "Fix typo",
-                          "2024-05-01", {}, TrackedKind::Patch},
-                         {dir / "workflow/workstreams/001-auth", "001-auth", "completed", "Sign in", "2024-01-02",
-                          {12, 7}, TrackedKind::Workstream},
+                         {SharedPath(dir / "workflow/patches"), "0002-fix-typo.md", "0002-fix-typo", "proposed",
+                          "Fix typo", "2024-05-01", {}, TrackedKind::Patch},
+                         {SharedPath(dir / "workflow/workstreams"), "001-auth", "001-auth", "completed", "Sign in",
+                          "2024-01-02", {12, 7}, TrackedKind::Workstream},
                      }));
 }
 
@@ -124,13 +124,13 @@ TEST(LoadItems, ManyItemsLoadAsOneByOneReadsAndTheFirstBrokenOneInListOrderDecid
             dir.mkdir("workflow/workstreams/w" + name);
         } else {
             add_workstream(dir, "w" + name, status::STATUS_VALUES[number % 3]);
-            expected.push_back({dir / "workflow/workstreams" / ("w" + name), "w" + name,
+            expected.push_back({SharedPath(dir / "workflow/workstreams"), "w" + name, "w" + name,
                                 std::string(status::STATUS_VALUES[number % 3]), "Something", "2024-05-01", {},
                                 TrackedKind::Workstream});
         }
         add_patch(dir, "p" + name + ".md");
-        expected.push_back({dir / "workflow/patches" / ("p" + name + ".md"), "p" + name, "open", "Something",
-                            "2024-05-01", {}, TrackedKind::Patch});
+        expected.push_back({SharedPath(dir / "workflow/patches"), "p" + name + ".md", "p" + name, "open",
+                            "Something", "2024-05-01", {}, TrackedKind::Patch});
     }
     std::ranges::stable_sort(expected, {}, &TrackedItem::display_name);
     EXPECT_EQ(load_items(dir.path()).value(), expected);

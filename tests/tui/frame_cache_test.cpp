@@ -21,8 +21,8 @@ using terminal::KeyEvent;
 using testing::TempDir;
 
 TrackedItem workstream(const TempDir& dir, std::string name, std::string status = "open") {
-    return TrackedItem{dir / name, name, std::move(status), "Summary of " + name, "2024-01-02", {3},
-                       TrackedKind::Workstream};
+    return TrackedItem{SharedPath(dir.path()), name, name, std::move(status), "Summary of " + name, "2024-01-02",
+                       {3}, TrackedKind::Workstream};
 }
 
 Buffer draw_fresh(const AppState& state, std::uint16_t width, std::uint16_t height) {

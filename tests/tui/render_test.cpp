@@ -28,12 +28,13 @@ const Style HIGHLIGHT_DIM = terminal::style(Color::Black, Color::Cyan, Modifiers
 const Style DIM = terminal::style(std::nullopt, std::nullopt, Modifiers::dim);
 
 TrackedItem workstream(std::string name, std::string status = "open", std::filesystem::path path = "/nowhere") {
-    return TrackedItem{path / name, name, std::move(status), "Summary", "2024-01-02", {}, TrackedKind::Workstream};
+    return TrackedItem{SharedPath(std::move(path)), name, name, std::move(status), "Summary", "2024-01-02", {},
+                       TrackedKind::Workstream};
 }
 
 TrackedItem patch(std::string name, std::filesystem::path path, std::string status = "open") {
-    return TrackedItem{std::move(path), std::move(name), std::move(status), "Summary", "2024-01-02", {},
-                       TrackedKind::Patch};
+    return TrackedItem{SharedPath(path.parent_path()), path.filename(), std::move(name), std::move(status),
+                       "Summary", "2024-01-02", {}, TrackedKind::Patch};
 }
 
 Buffer draw(const AppState& state, std::uint16_t width, std::uint16_t height) {
@@ -120,16 +121,16 @@ TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
         const char* second;
     };
     const Case cases[] = {
-        {{"/p", "0007-fix-typo", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
+        {{{}, "0007-fix-typo.md", "0007-fix-typo", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
          "> [P] 0007-fix-typo",
          "  2024-05-01 | Fix typo | PRs 12, 7"},
-        {{"/w", "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
+        {{{}, "001-auth", "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
          "> [W] 001-auth",
          "  2024-01-02 | Sign in"},
-        {{"/p", "0002-x", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
+        {{{}, "0002-x.md", "0002-x", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
          "> [P] 0002-x",
          "  2024-05-01 | Fixtyponow | PRs 3"},
-        {{"/p", "0003-long", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
+        {{{}, "0003-long.md", "0003-long", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
          "> [P] 0003-long",
          "  2024-05-01 | A summary much longer t"},
     };
