@@ -63,12 +63,12 @@ void draw_statuses(const AppState& state, const ItemView& view, term::Rect area,
 }
 
 std::string details_row(const TrackedItem& item) {
-    std::string row = item.updated + " | " + item.summary;
-    if (item.prs.empty()) return row;
+    std::string row = std::string(item.updated()) + " | " + std::string(item.summary());
+    if (item.prs().empty()) return row;
     row += " | PRs ";
-    for (std::size_t i = 0; i < item.prs.size(); ++i) {
+    for (std::size_t i = 0; i < item.prs().size(); ++i) {
         if (i > 0) row += ", ";
-        row += std::to_string(item.prs[i]);
+        row += std::to_string(item.prs()[i]);
     }
     return row;
 }
@@ -104,9 +104,9 @@ void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect 
     std::vector<term::ListItem> rows;
     for (std::size_t position = first; position < end; ++position) {
         const TrackedItem& item = state.items[visible[position]];
-        const char* marker = item.kind == TrackedKind::Workstream ? "[W] " : "[P] ";
+        const char* marker = item.kind() == TrackedKind::Workstream ? "[W] " : "[P] ";
         rows.push_back(
-            term::ListItem{{line_of(marker + item.display_name), line_of(details_row(item), SECOND_ROW)}});
+            term::ListItem{{line_of(marker + std::string(item.display_name())), line_of(details_row(item), SECOND_ROW)}});
     }
     term::render(block, area, buffer);
     term::render(selectable(std::move(rows), selected - first), inside, buffer);

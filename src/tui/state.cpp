@@ -10,7 +10,7 @@ std::vector<std::size_t> visible_indices(const AppState& state) {
     const std::string_view wanted = STATUS_VALUES[state.status_index];
     std::vector<std::size_t> visible;
     for (std::size_t index = 0; index < state.items.size(); ++index) {
-        if (state.items[index].status == wanted) visible.push_back(index);
+        if (state.items[index].status() == wanted) visible.push_back(index);
     }
     return visible;
 }
@@ -85,7 +85,7 @@ void AppState::previous_artifact_in(VisibleList visible) {
 
 void AppState::refresh(std::vector<TrackedItem> new_items) {
     std::optional<std::string> remembered;
-    if (const TrackedItem* item = current_item()) remembered = item->display_name;
+    if (const TrackedItem* item = current_item()) remembered = item->display_name();
 
     items = std::move(new_items);
     const auto visible = visible_indices(*this);
@@ -99,7 +99,7 @@ void AppState::refresh(std::vector<TrackedItem> new_items) {
     bool found = false;
     if (remembered) {
         for (std::size_t position = 0; position < visible.size(); ++position) {
-            if (items[visible[position]].display_name == *remembered) {
+            if (items[visible[position]].display_name() == *remembered) {
                 selected = position;
                 found = true;
                 break;

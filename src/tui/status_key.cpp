@@ -17,22 +17,22 @@ using status::TrackedKind;
 /// selected may change, so a lookup that lands elsewhere falls back to the
 /// item's own path while that still exists.
 Result<std::filesystem::path> locate(const TrackedItem& item, const std::filesystem::path& root) {
-    auto resolved = status::resolve_tracked_path(root, item.display_name, item.kind);
+    auto resolved = status::resolve_tracked_path(root, item.display_name(), item.kind());
     const std::filesystem::path own = item.path();
     if (resolved && *resolved == own) return resolved;
-    if (files::exists(status_path(item.kind, own))) return own;
+    if (files::exists(status_path(item.kind(), own))) return own;
     if (!resolved) return resolved;
-    return std::unexpected(status::not_found_error(item.display_name, item.kind));
+    return std::unexpected(status::not_found_error(item.display_name(), item.kind()));
 }
 
 }  // namespace
 
 Result<> cycle_status(AppState& state, const std::filesystem::path& root) {
     if (const TrackedItem* item = state.current_item()) {
-        const std::string next(next_status_value(item->status));
+        const std::string next(next_status_value(item->status()));
         const auto path = TRY(locate(*item, root));
-        TRY(status::change_status(status_path(item->kind, path), {next}));
-        state.message = "Updated " + std::string(word(item->kind)) + " " + item->display_name + " to " + next;
+        TRY(status::change_status(status_path(item->kind(), path), {next}));
+        state.message = "Updated " + std::string(word(item->kind())) + " " + std::string(item->display_name()) + " to " + next;
     }
     state.refresh(TRY(load_items(root)));
     return {};

@@ -21,7 +21,7 @@ using terminal::KeyEvent;
 using testing::TempDir;
 
 TrackedItem workstream(const TempDir& dir, std::string name, std::string status = "open") {
-    return TrackedItem{SharedPath(dir.path()), name, name, std::move(status), "Summary of " + name, "2024-01-02",
+    return TrackedItem{SharedPath(dir.path()), name, std::move(status), "Summary of " + name, "2024-01-02",
                        {3}, TrackedKind::Workstream};
 }
 
@@ -121,9 +121,9 @@ TEST(FrameCache, AStatusChangeShowsItsMessageAndTheReloadedItems) {
     // What the status key does: the message, then a reload the loop tells the cache of.
     state.message = "Updated workstream 001-a to completed";
     expect_same_frames(state, cache, "message");
-    auto reloaded = state.items;
-    reloaded[0].status = "completed";
-    reloaded[1].summary = "Another summary";
+    std::vector<TrackedItem> reloaded{workstream(dir, "001-a", "completed"), workstream(dir, "002-b")};
+    reloaded[1] = TrackedItem(reloaded[1].base(), "002-b", "open", "Another summary", "2024-01-02", {3},
+                              TrackedKind::Workstream);
     state.refresh(std::move(reloaded));
     cache.reload(state);
     expect_same_frames(state, cache, "reloaded");

@@ -28,12 +28,12 @@ const Style HIGHLIGHT_DIM = terminal::style(Color::Black, Color::Cyan, Modifiers
 const Style DIM = terminal::style(std::nullopt, std::nullopt, Modifiers::dim);
 
 TrackedItem workstream(std::string name, std::string status = "open", std::filesystem::path path = "/nowhere") {
-    return TrackedItem{SharedPath(std::move(path)), name, name, std::move(status), "Summary", "2024-01-02", {},
+    return TrackedItem{SharedPath(std::move(path)), name, std::move(status), "Summary", "2024-01-02", {},
                        TrackedKind::Workstream};
 }
 
 TrackedItem patch(std::string name, std::filesystem::path path, std::string status = "open") {
-    return TrackedItem{SharedPath(path.parent_path()), path.filename(), std::move(name), std::move(status),
+    return TrackedItem{SharedPath(path.parent_path()), path.filename().string(), std::move(status),
                        "Summary", "2024-01-02", {}, TrackedKind::Patch};
 }
 
@@ -121,16 +121,16 @@ TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
         const char* second;
     };
     const Case cases[] = {
-        {{{}, "0007-fix-typo.md", "0007-fix-typo", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
+        {{{}, "0007-fix-typo.md", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
          "> [P] 0007-fix-typo",
          "  2024-05-01 | Fix typo | PRs 12, 7"},
-        {{{}, "001-auth", "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
+        {{{}, "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
          "> [W] 001-auth",
          "  2024-01-02 | Sign in"},
-        {{{}, "0002-x.md", "0002-x", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
+        {{{}, "0002-x.md", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
          "> [P] 0002-x",
          "  2024-05-01 | Fixtyponow | PRs 3"},
-        {{{}, "0003-long.md", "0003-long", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
+        {{{}, "0003-long.md", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
          "> [P] 0003-long",
          "  2024-05-01 | A summary much longer t"},
     };
@@ -232,7 +232,7 @@ TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
     // The list of every entry, as the pane would draw it if it built them all.
     std::vector<terminal::ListItem> entries;
     for (const TrackedItem& item : state.items) {
-        entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + item.display_name, PLAIN}}, {}},
+        entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + std::string(item.display_name()), PLAIN}}, {}},
                                               terminal::Line{{{"2024-01-02 | Summary", DIM}}, {}}}});
     }
     const terminal::Block block{.borders = terminal::Borders::all, .border_style = CYAN, .title = "Tracked Items"};
@@ -321,8 +321,8 @@ TEST(Render, ControlCharactersReachTheScreenOnlyAsPrintableCells) {
     TempDir dir;
     const std::string name = "0001-\x1b[2J";
     const auto file = dir.write(name + ".md", "Clear\x1b[2Jnow\ttab \x1b]0;title\x07 c1\xc2\x9b\xc2\x85 end\n");
-    AppState state{.items = {patch(name, file)}};
-    state.items[0].summary = "sum\x1b[31mred\x7f";
+    AppState state{.items = {TrackedItem(SharedPath(file.parent_path()), file.filename().string(), "open",
+                                         "sum\x1b[31mred\x7f", "2024-01-02", {}, TrackedKind::Patch)}};
     const Buffer buffer = draw(state, 120, 30);
 
     for (std::uint16_t y = 0; y < 30; ++y) {

@@ -8,12 +8,12 @@ namespace {
 using status::TrackedKind;
 
 TrackedItem item(std::string name, std::string status, TrackedKind kind = TrackedKind::Workstream) {
-    return TrackedItem{SharedPath("/repo"), name, name, std::move(status), "", "", {}, kind};
+    return TrackedItem{SharedPath("/repo"), name, std::move(status), "", "", {}, kind};
 }
 
 std::string current_name(const AppState& state) {
     const TrackedItem* current = state.current_item();
-    return current ? current->display_name : "<none>";
+    return current ? std::string(current->display_name()) : "<none>";
 }
 
 /// alpha (open), beta (completed), gamma (open), filtered on "open".
@@ -187,7 +187,7 @@ TEST(AppState, RefreshPicksTheFirstOfTwoItemsSharingTheName) {
     state.selected = 1;
     state.refresh(state.items);
     EXPECT_EQ(state.selected, 0u);
-    EXPECT_EQ(state.current_item()->kind, TrackedKind::Workstream);
+    EXPECT_EQ(state.current_item()->kind(), TrackedKind::Workstream);
 }
 
 TEST(AppState, RefreshKeepsTheArtifactOnlyWhenTheNewItemOffersIt) {

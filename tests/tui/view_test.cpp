@@ -12,7 +12,7 @@ namespace {
 using status::TrackedKind;
 
 TrackedItem item(std::string name, std::string status, TrackedKind kind = TrackedKind::Workstream) {
-    return TrackedItem{SharedPath("/repo"), name, name, std::move(status), "", "", {}, kind};
+    return TrackedItem{SharedPath("/repo"), name, std::move(status), "", "", {}, kind};
 }
 
 // The view stands in for the state's own scans in every key and frame, so
