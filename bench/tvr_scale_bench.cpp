@@ -27,7 +27,6 @@
 #include "tui/status_key.h"
 #include "tui/terminal/output.h"
 #include "tui/terminal/terminal.h"
-#include "tui/view.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void TvrFirstFrame(benchmark::State& bench) {
             floor_total += read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
             tui::AppState state{.items = tui::load_items(repository.root()).value()};
-            tui::FrameCache cache(state);
+            tui::FrameCache cache;
             auto terminal = memory_terminal(term::Output::memory());
             draw(terminal, state, cache);
             const std::chrono::duration<double> taken = Clock::now() - start;
@@ -92,12 +91,12 @@ void TvrKeyJ(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
-        tui::FrameCache cache(state);
+        tui::FrameCache cache;
         auto terminal = memory_terminal(term::Output::memory());
         draw(terminal, state, cache);
         const term::KeyEvent j{term::KeyCode::character('j')};
         for (auto _ : bench) {
-            (void)tui::handle_key(state, cache.view, j);
+            (void)tui::handle_key(state, j);
             draw(terminal, state, cache);
         }
         bench.counters["floor_ms"] = median_floor_seconds(repository) * 1e3;
@@ -120,7 +119,7 @@ void TvrIdleTurn(benchmark::State& bench) {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
         auto output = term::Output::memory();
-        tui::FrameCache cache(state);
+        tui::FrameCache cache;
         auto terminal = memory_terminal(output);
         draw(terminal, state, cache);
         const auto bytes_before = output.bytes_flushed();
@@ -176,7 +175,7 @@ void TvrStatusKey(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
-        tui::FrameCache cache(state);
+        tui::FrameCache cache;
         auto terminal = memory_terminal(term::Output::memory());
         draw(terminal, state, cache);
         const term::KeyEvent s{term::KeyCode::character('s')};
@@ -184,10 +183,10 @@ void TvrStatusKey(benchmark::State& bench) {
         for (auto _ : bench) {
             const double floor = read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
-            if (tui::handle_key(state, cache.view, s) != tui::KeyAction::cycle_status)
+            if (tui::handle_key(state, s) != tui::KeyAction::cycle_status)
                 throw std::runtime_error("not the status key");
+            cache.forget();
             if (!tui::cycle_status(state, repository.root())) throw std::runtime_error("status key failed");
-            cache.reload(state);
             draw(terminal, state, cache);
             const double taken = seconds_since(start);
             bench.SetIterationTime(taken);
@@ -257,7 +256,7 @@ void TvrScrollStep(benchmark::State& bench) {
         std::ofstream(folder / "STATUS.md") << "---\nstatus: open\nsummary: Scroll\nupdated: 2025-01-01\n---\n";
         std::ofstream(folder / "spec.md") << large_document(bytes);
         tui::AppState state{.items = tui::load_items(root).value(), .artifact_index = 1, .focus = tui::Pane::Preview};
-        tui::FrameCache cache(state);
+        tui::FrameCache cache;
         auto terminal = memory_terminal(term::Output::memory());
         draw(terminal, state, cache);
         const term::KeyEvent j{term::KeyCode::character('j')};
@@ -267,7 +266,7 @@ void TvrScrollStep(benchmark::State& bench) {
             if (!files::read_text(folder / "spec.md")) throw std::runtime_error("cannot read the spec");
             const double floor = seconds_since(start);
             start = Clock::now();
-            (void)tui::handle_key(state, cache.view, j);
+            (void)tui::handle_key(state, j);
             draw(terminal, state, cache);
             const double taken = seconds_since(start);
             bench.SetIterationTime(taken);

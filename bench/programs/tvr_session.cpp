@@ -36,14 +36,14 @@ int main(int argc, char** argv) {
     tui::AppState state{.items = std::move(*items)};
     auto terminal = term::Terminal::create(term::Output::memory(), [] { return Result<term::Size>(term::Size{120, 30}); });
     if (!terminal) return fail("no terminal");
-    tui::FrameCache cache(state);
+    tui::FrameCache cache;
     const auto draw = [&] { return terminal->draw([&](term::Frame& frame) { tui::render(frame, state, cache); }); };
     if (!draw()) return fail("draw failed");
     const term::KeyEvent s{term::KeyCode::character('s')};
     for (long press = 0; press < presses; ++press) {
-        if (tui::handle_key(state, cache.view, s) != tui::KeyAction::cycle_status) return fail("not the status key");
+        if (tui::handle_key(state, s) != tui::KeyAction::cycle_status) return fail("not the status key");
+        cache.forget();
         if (!tui::cycle_status(state, root)) return fail("status key failed");
-        cache.reload(state);
         if (!draw()) return fail("draw failed");
     }
     return 0;

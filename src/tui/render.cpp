@@ -51,11 +51,11 @@ void draw_message_pane(const term::Block& block, std::string_view text, term::Re
                  term::inner(block, area), buffer);
 }
 
-void draw_statuses(const AppState& state, const ItemView& view, term::Rect area, term::Buffer& buffer) {
+void draw_statuses(const AppState& state, term::Rect area, term::Buffer& buffer) {
     std::vector<term::ListItem> rows;
     for (std::size_t value = 0; value < STATUS_VALUES.size(); ++value) {
         rows.push_back(term::ListItem{
-            {line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(view.by_status[value].size()) + ")")}});
+            {line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(state.items.with_status(value).size()) + ")")}});
     }
     const auto block = pane_block("Statuses", state.focus == Pane::Statuses);
     term::render(block, area, buffer);
@@ -85,9 +85,9 @@ std::size_t first_entry_shown(std::size_t selected, std::uint16_t height) {
     return std::min(selected, selected + 1 - whole_entries);
 }
 
-void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect area, term::Buffer& buffer) {
+void draw_tracked_items(const AppState& state, term::Rect area, term::Buffer& buffer) {
     const auto block = pane_block("Tracked Items", state.focus == Pane::TrackedItems);
-    const VisibleList visible = view.visible(state);
+    const VisibleList visible = visible_indices(state);
     if (visible.empty()) {
         draw_message_pane(block,
                           "No items with status `" + std::string(STATUS_VALUES[state.status_index]) +
@@ -125,10 +125,10 @@ struct PreviewSource {
     std::uint16_t height = 0;
 };
 
-PreviewSource read_preview(const AppState& state, VisibleList visible, term::Rect area) {
+PreviewSource read_preview(const AppState& state, term::Rect area) {
     PreviewSource source;
-    source.item = state.current_item_in(visible);
-    source.artifact = state.current_artifact_in(visible);
+    source.item = state.current_item();
+    source.artifact = state.current_artifact();
     if (!source.item || !source.artifact) return source;
     source.text = read_artifact(*source.item, *source.artifact);
     const term::Rect inside = term::inner(pane_block("", false), area);
@@ -171,20 +171,14 @@ void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
 
 }  // namespace
 
-void FrameCache::reload(const AppState& state) {
-    view = make_view(state);
-    last.reset();
-}
-
 void render(const term::Frame& frame, const AppState& state, FrameCache& cache) {
     const auto rows = term::split(frame.area, term::Direction::vertical, {term::Min{1}, term::Length{2}});
     const auto panes =
         term::split(rows[0], term::Direction::horizontal, {term::Length{18}, term::Length{40}, term::Min{40}});
-    PreviewSource preview = read_preview(state, cache.view.visible(state), panes[2]);
+    PreviewSource preview = read_preview(state, panes[2]);
 
-    FrameInputs inputs{.area = frame.area, .status_index = state.status_index, .selected = state.selected,
-                       .artifact_index = state.artifact_index, .scroll = state.scroll, .focus = state.focus,
-                       .message = state.message};
+    // Copies of the state share its items.
+    FrameInputs inputs{.area = frame.area, .state = state};
     // The same inputs place the same item, artifact, width and rows in the
     // preview, so only the document's bytes can still differ.
     const bool unchanged = cache.last && cache.last->inputs == inputs &&
@@ -193,15 +187,15 @@ void render(const term::Frame& frame, const AppState& state, FrameCache& cache) 
         frame.buffer = cache.last->buffer;
         return;
     }
-    draw_statuses(state, cache.view, panes[0], frame.buffer);
-    draw_tracked_items(state, cache.view, panes[1], frame.buffer);
+    draw_statuses(state, panes[0], frame.buffer);
+    draw_tracked_items(state, panes[1], frame.buffer);
     draw_preview(state, std::move(preview), cache.preview, panes[2], frame.buffer);
     draw_help(state, rows[1], frame.buffer);
     cache.last = FrameCache::Drawn{.inputs = std::move(inputs), .buffer = frame.buffer};
 }
 
 void render(const term::Frame& frame, const AppState& state) {
-    FrameCache fresh(state);
+    FrameCache fresh;
     render(frame, state, fresh);
 }
 

@@ -28,13 +28,20 @@ Result<std::filesystem::path> locate(const TrackedItem& item, const std::filesys
 }  // namespace
 
 Result<> cycle_status(AppState& state, const std::filesystem::path& root) {
-    if (const TrackedItem* item = state.current_item()) {
+    const TrackedItem* item = state.current_item();
+    if (item) {
         const std::string next(next_status_value(item->status()));
         const auto path = TRY(locate(*item, root));
         TRY(status::change_status(status_path(item->kind(), path), {next}));
-        state.message = "Updated " + std::string(word(item->kind())) + " " + std::string(item->display_name()) + " to " + next;
+        state.message =
+            "Updated " + std::string(word(item->kind())) + " " + std::string(item->display_name()) + " to " + next;
     }
-    state.refresh(TRY(load_items(root)));
+    // The old items go before the new ones are read, so that the interface
+    // never holds two loads at once; the reload keeps only their current name.
+    std::optional<std::string> current;
+    if (item) current = item->display_name();
+    state.items = {};
+    state.refresh(std::move(current), TRY(load_items(root)));
     return {};
 }
 

@@ -191,10 +191,11 @@ TEST(Render, HelpLineShowsTheMessageOrTheKeysCutAtTheEdge) {
 }
 
 TEST(Render, ListScrollsByWholeEntriesToShowTheSelection) {
-    AppState state{.items = {}};
+    std::vector<TrackedItem> items;
     for (int number = 1; number <= 30; ++number) {
-        state.items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
+        items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
     }
+    AppState state{.items = std::move(items)};
     const auto first_rows = [](const Buffer& buffer) {
         std::vector<std::string> rows;
         for (std::uint16_t y = 1; y <= 10; y += 2) rows.push_back(item_row(buffer, y));
@@ -225,10 +226,11 @@ std::string first_difference(const Buffer& actual, const Buffer& expected, termi
 }
 
 TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
-    AppState state{.items = {}};
+    std::vector<TrackedItem> items;
     for (int number = 1; number <= 40; ++number) {
-        state.items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
+        items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
     }
+    AppState state{.items = std::move(items)};
     // The list of every entry, as the pane would draw it if it built them all.
     std::vector<terminal::ListItem> entries;
     for (const TrackedItem& item : state.items) {

@@ -11,6 +11,11 @@ TrackedItem item(std::string name, std::string status, TrackedKind kind = Tracke
     return TrackedItem{SharedPath("/repo"), name, std::move(status), "", "", {}, kind};
 }
 
+std::vector<std::size_t> positions(const AppState& state) {
+    const VisibleList visible = visible_indices(state);
+    return {visible.begin(), visible.end()};
+}
+
 std::string current_name(const AppState& state) {
     const TrackedItem* current = state.current_item();
     return current ? std::string(current->display_name()) : "<none>";
@@ -34,11 +39,11 @@ TEST(AppState, StartsOnTheOpenFilterWithTheItemPaneFocused) {
 TEST(AppState, VisibleListMatchesTheFilterExactly) {
     AppState state{.items = {item("a", "open"), item("b", "Open"), item("c", "completed"), item("d", "open "),
                              item("e", "open"), item("f", "proposed")}};
-    EXPECT_EQ(visible_indices(state), (std::vector<std::size_t>{0, 4}));
+    EXPECT_EQ(positions(state), (std::vector<std::size_t>{0, 4}));
     state.status_index = 0;
-    EXPECT_EQ(visible_indices(state), std::vector<std::size_t>{5});
+    EXPECT_EQ(positions(state), std::vector<std::size_t>{5});
     state.status_index = 2;
-    EXPECT_EQ(visible_indices(state), std::vector<std::size_t>{2});
+    EXPECT_EQ(positions(state), std::vector<std::size_t>{2});
 }
 
 TEST(AppState, CurrentItemIsThePositionInTheVisibleList) {
