@@ -9,6 +9,7 @@
 #include "tui/terminal/block.h"
 #include "tui/terminal/buffer.h"
 #include "tui/terminal/list.h"
+#include "tui/terminal/buffer_assert.h"
 
 namespace tavrin_workflow::tui {
 namespace {
@@ -18,6 +19,7 @@ using terminal::Buffer;
 using terminal::Color;
 using terminal::Modifiers;
 using terminal::Style;
+using terminal::testing::buffers_equal;
 using testing::TempDir;
 
 constexpr std::string_view HELP = "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
@@ -43,6 +45,38 @@ Buffer draw(const AppState& state, std::uint16_t width, std::uint16_t height) {
     return buffer;
 }
 
+/// `lines` as a screen in the default style, then `styles` laid over it in order.
+Buffer screen(const std::vector<std::string>& lines, const std::vector<std::pair<terminal::Rect, Style>>& styles = {}) {
+    Buffer buffer = Buffer::from_lines(lines);
+    for (const auto& [rect, style] : styles) buffer.set_style(rect, style);
+    return buffer;
+}
+
+/// The four edges of a pane, each a rectangle to style.
+std::vector<std::pair<terminal::Rect, Style>> border(terminal::Rect pane, Style style) {
+    const auto bottom = static_cast<std::uint16_t>(pane.y + pane.height - 1);
+    const auto right = static_cast<std::uint16_t>(pane.x + pane.width - 1);
+    return {{{pane.x, pane.y, pane.width, 1}, style},
+            {{pane.x, bottom, pane.width, 1}, style},
+            {{pane.x, pane.y, 1, pane.height}, style},
+            {{right, pane.y, 1, pane.height}, style}};
+}
+
+/// The cells of `buffer` inside `area`.
+Buffer cut(const Buffer& buffer, terminal::Rect area) {
+    Buffer part = Buffer::empty(area);
+    for (std::uint16_t y = area.top(); y < area.bottom(); ++y)
+        for (std::uint16_t x = area.left(); x < area.right(); ++x) part.at(x, y) = buffer.at(x, y);
+    return part;
+}
+
+/// Concatenates lists of styles.
+std::vector<std::pair<terminal::Rect, Style>> operator+(std::vector<std::pair<terminal::Rect, Style>> a,
+                                                        const std::vector<std::pair<terminal::Rect, Style>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 /// The symbols of `width` cells from (x, y), trailing spaces removed.
 std::string text_at(const Buffer& buffer, std::uint16_t x, std::uint16_t y, std::uint16_t width) {
     std::string text;
@@ -57,8 +91,7 @@ std::string preview_row(const Buffer& buffer, std::uint16_t y) { return text_at(
 
 TEST(Render, EmptyRepositoryScreen) {
     const AppState state{.items = {}};
-    const Buffer buffer = draw(state, 100, 9);
-    EXPECT_EQ(buffer.to_lines(), (std::vector<std::string>{
+    EXPECT_TRUE(buffers_equal(screen({
         "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌Preview─────────────────────────────────┐",
         "│  proposed (0)  ││No items with status `open`.          ││No tracked item selected.               │",
         "│> open (0)      ││                                      ││                                        │",
@@ -68,11 +101,8 @@ TEST(Render, EmptyRepositoryScreen) {
         "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
         "Help────────────────────────────────────────────────────────────────────────────────────────────────",
         "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
-    }));
-    for (std::uint16_t x = 1; x < 17; ++x) {
-        EXPECT_EQ(buffer.at(x, 1).style, PLAIN) << x;
-        EXPECT_EQ(buffer.at(x, 2).style, HIGHLIGHT) << x;
-    }
+    }, border({18, 0, 40, 7}, CYAN) + std::vector<std::pair<terminal::Rect, Style>>{{{1, 2, 16, 1}, HIGHLIGHT}}),
+                              draw(state, 100, 9)));
 }
 
 TEST(Render, PanesOf120By30AndThePreviewContentWidth) {
@@ -145,38 +175,44 @@ TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
 TEST(Render, SelectedItemHighlightLiesOverTheDimRow) {
     AppState state{.items = {workstream("001-a"), workstream("002-b")}};
     state.selected = 1;
-    const Buffer buffer = draw(state, 100, 9);
-    EXPECT_EQ(item_row(buffer, 1), "  [W] 001-a");
-    EXPECT_EQ(item_row(buffer, 3), "> [W] 002-b");
-    EXPECT_EQ(item_row(buffer, 4), "  2024-01-02 | Summary");
-    // The second rows' text (columns 21 to 40) is DIM; the highlight covers the whole width.
-    for (std::uint16_t x = 19; x < 57; ++x) {
-        const bool text = x >= 21 && x < 41;
-        EXPECT_EQ(buffer.at(x, 1).style, PLAIN) << x;
-        EXPECT_EQ(buffer.at(x, 2).style, text ? DIM : PLAIN) << x;
-        EXPECT_EQ(buffer.at(x, 3).style, HIGHLIGHT) << x;
-        EXPECT_EQ(buffer.at(x, 4).style, text ? HIGHLIGHT_DIM : HIGHLIGHT) << x;
-    }
+    // The second rows' text is DIM; the highlight covers the whole width.
+    EXPECT_TRUE(buffers_equal(
+        screen({
+            "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌002-b · [STATUS] SPEC UX PLAN TASKS─────┐",
+            "│  proposed (0)  ││  [W] 001-a                           ││Missing artifact:                       │",
+            "│> open (2)      ││  2024-01-02 | Summary                ││/nowhere/002-b/STATUS.md                │",
+            "│  completed (0) ││> [W] 002-b                           ││                                        │",
+            "│                ││  2024-01-02 | Summary                ││Failed to read artifact: No such file or│",
+            "│                ││                                      ││directory (os error 2)                  │",
+            "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
+            "Help────────────────────────────────────────────────────────────────────────────────────────────────",
+            "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
+        }, border({18, 0, 40, 7}, CYAN) + std::vector<std::pair<terminal::Rect, Style>>{
+            {{1, 2, 16, 1}, HIGHLIGHT}, {{21, 2, 20, 1}, DIM}, {{19, 3, 38, 2}, HIGHLIGHT}, {{21, 4, 20, 1}, DIM}}),
+        draw(state, 100, 9)));
 }
 
 TEST(Render, OnlyTheFocusedPaneIsCyan) {
-    const std::uint16_t left[] = {0, 18, 58};
-    const std::uint16_t right[] = {17, 57, 99};
+    const std::vector<std::string> lines = {
+        "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌001-a · [STATUS] SPEC UX PLAN TASKS─────┐",
+        "│  proposed (0)  ││> [W] 001-a                           ││Missing artifact:                       │",
+        "│> open (1)      ││  2024-01-02 | Summary                ││/nowhere/001-a/STATUS.md                │",
+        "│  completed (0) ││                                      ││                                        │",
+        "│                ││                                      ││Failed to read artifact: No such file or│",
+        "│                ││                                      ││directory (os error 2)                  │",
+        "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
+        "Help────────────────────────────────────────────────────────────────────────────────────────────────",
+        "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
+    };
+    const std::vector<std::pair<terminal::Rect, Style>> selections = {
+        {{1, 2, 16, 1}, HIGHLIGHT}, {{19, 1, 38, 2}, HIGHLIGHT}, {{21, 2, 20, 1}, DIM}};
+    const terminal::Rect panes[] = {{0, 0, 18, 7}, {18, 0, 40, 7}, {58, 0, 42, 7}};
     for (Pane focus : {Pane::Statuses, Pane::TrackedItems, Pane::Preview}) {
         AppState state{.items = {workstream("001-a")}};
         state.focus = focus;
-        const Buffer buffer = draw(state, 100, 9);
-        for (int pane = 0; pane < 3; ++pane) {
-            const Style expected = pane == static_cast<int>(focus) ? CYAN : PLAIN;
-            for (auto [x, y] : {std::pair{left[pane], 0}, {left[pane] + 1, 0}, {right[pane], 0}, {left[pane], 3},
-                                {right[pane], 6}}) {
-                EXPECT_EQ(buffer.at(x, y).style, expected) << "pane " << pane << " at " << x << "," << y;
-            }
-        }
-        EXPECT_EQ(buffer.at(0, 7).style, PLAIN);
-        EXPECT_EQ(buffer.at(50, 7).style, PLAIN);
-        EXPECT_EQ(buffer.at(1, 2).style, HIGHLIGHT);
-        EXPECT_EQ(buffer.at(19, 1).style, HIGHLIGHT);
+        EXPECT_TRUE(buffers_equal(screen(lines, border(panes[static_cast<int>(focus)], CYAN) + selections),
+                                  draw(state, 100, 9)))
+            << "focus " << static_cast<int>(focus);
     }
 }
 
@@ -215,16 +251,6 @@ TEST(Render, ListScrollsByWholeEntriesToShowTheSelection) {
                                                                           "  [W] item-05"}));
 }
 
-/// The first cell inside `area` where the two buffers differ, as "x,y"; empty when none does.
-std::string first_difference(const Buffer& actual, const Buffer& expected, terminal::Rect area) {
-    for (std::uint16_t y = area.top(); y < area.bottom(); ++y) {
-        for (std::uint16_t x = area.left(); x < area.right(); ++x) {
-            if (!(actual.at(x, y) == expected.at(x, y))) return std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    return "";
-}
-
 TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
     std::vector<TrackedItem> items;
     for (int number = 1; number <= 40; ++number) {
@@ -242,14 +268,15 @@ TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
     for (std::uint16_t height : {3, 4, 5, 6, 7, 8, 14, 15}) {
         for (std::size_t selected : {0u, 1u, 4u, 5u, 6u, 20u, 39u}) {
             state.selected = selected;
-            const Buffer screen = draw(state, 100, height);
-            Buffer expected = Buffer::empty(screen.area);
+            const Buffer drawn = draw(state, 100, height);
+            Buffer expected = Buffer::empty(drawn.area);
             const terminal::Rect pane{18, 0, 40, static_cast<std::uint16_t>(height - 2)};
             terminal::render(block, pane, expected);
             terminal::render(terminal::List{.items = entries, .selected = selected, .highlight_style = HIGHLIGHT,
                                             .highlight_symbol = "> "},
                              terminal::inner(block, pane), expected);
-            EXPECT_EQ(first_difference(screen, expected, pane), "") << "height " << height << ", selected " << selected;
+            EXPECT_TRUE(buffers_equal(cut(expected, pane), cut(drawn, pane)))
+                << "height " << height << ", selected " << selected;
         }
     }
 }
