@@ -109,25 +109,44 @@ TEST(Render, PanesOf120By30AndThePreviewContentWidth) {
     TempDir dir;
     const auto file = dir.write("0001-code.md", "```\nx\n```\n");
     const AppState state{.items = {patch("0001-code", file)}};
-    const Buffer buffer = draw(state, 120, 30);
-
-    for (auto [x, corner] : {std::pair{0, "┌"}, {17, "┐"}, {18, "┌"}, {57, "┐"}, {58, "┌"}, {119, "┐"}}) {
-        EXPECT_EQ(buffer.at(x, 0).symbol, corner) << x;
-    }
-    for (auto [x, corner] : {std::pair{0, "└"}, {17, "┘"}, {18, "└"}, {57, "┘"}, {58, "└"}, {119, "┘"}}) {
-        EXPECT_EQ(buffer.at(x, 27).symbol, corner) << x;
-    }
-    std::string help_border = "Help";
-    for (int column = 4; column < 120; ++column) help_border += "─";
-    EXPECT_EQ(text_at(buffer, 0, 28, 120), help_border);
-    EXPECT_EQ(text_at(buffer, 0, 29, 120), HELP);
-
-    // A code block's frame is exactly as wide as the content width it was given.
-    std::string header = "┌ code ";
-    for (int column = 7; column < 59; ++column) header += "─";
-    header += "┐";
-    EXPECT_EQ(text_at(buffer, 59, 1, 60), header);
-    EXPECT_EQ(buffer.at(119, 1).symbol, "│");
+    // The preview's content width is 60 columns: a code block's frame fills it.
+    const Style frame = terminal::style(Color::Yellow, Color::DarkGray, Modifiers::bold);
+    const Style code = terminal::style(Color::Green, Color::DarkGray);
+    EXPECT_TRUE(buffers_equal(screen({
+            "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌0001-code · PATCH───────────────────────────────────────────┐",
+            "│  proposed (0)  ││> [P] 0001-code                       ││┌ code ────────────────────────────────────────────────────┐│",
+            "│> open (1)      ││  2024-01-02 | Summary                │││ x                                                        ││",
+            "│  completed (0) ││                                      ││└──────────────────────────────────────────────────────────┘│",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────────────────────────┘",
+            "Help────────────────────────────────────────────────────────────────────────────────────────────────────────────────────",
+            "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                                          ",
+        }, border({18, 0, 40, 28}, CYAN) + std::vector<std::pair<terminal::Rect, Style>>{
+            {{1, 2, 16, 1}, HIGHLIGHT}, {{19, 1, 38, 2}, HIGHLIGHT}, {{21, 2, 20, 1}, DIM},
+            {{59, 1, 60, 1}, frame}, {{59, 2, 60, 1}, code}, {{59, 3, 60, 1}, frame}}),
+        draw(state, 120, 30)));
 }
 
 TEST(Render, StatusCountsCoverEveryItemWhateverTheFilter) {
