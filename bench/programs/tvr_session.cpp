@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     auto items = tui::load_items(root);
     if (!items) return fail("load failed");
     tui::AppState state{.items = std::move(*items)};
-    auto terminal = term::Terminal::create(term::Output::memory(), [] { return Result<term::Size>(term::Size{120, 30}); });
+    auto terminal =
+        term::Terminal::create(term::Output::memory(), [] { return Result<term::Size>(term::Size{120, 30}); });
     if (!terminal) return fail("no terminal");
     tui::FrameCache cache;
     const auto draw = [&] { return terminal->draw([&](term::Frame& frame) { tui::render(frame, state, cache); }); };

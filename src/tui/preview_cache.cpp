@@ -13,7 +13,9 @@ namespace {
 
 /// The rows a pane `height` rows high can ever show: the scroll stops at
 /// the largest 16-bit value.
-std::size_t deepest_row(std::uint16_t height) { return std::size_t{std::numeric_limits<std::uint16_t>::max()} + height; }
+std::size_t deepest_row(std::uint16_t height) {
+    return std::size_t{std::numeric_limits<std::uint16_t>::max()} + height;
+}
 
 }  // namespace
 

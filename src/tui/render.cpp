@@ -54,8 +54,9 @@ void draw_message_pane(const term::Block& block, std::string_view text, term::Re
 void draw_statuses(const AppState& state, term::Rect area, term::Buffer& buffer) {
     std::vector<term::ListItem> rows;
     for (std::size_t value = 0; value < STATUS_VALUES.size(); ++value) {
-        rows.push_back(term::ListItem{
-            {line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(state.items.with_status(value).size()) + ")")}});
+        const std::size_t count = state.items.with_status(value).size();
+        rows.push_back(
+            term::ListItem{{line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(count) + ")")}});
     }
     const auto block = pane_block("Statuses", state.focus == Pane::Statuses);
     term::render(block, area, buffer);
@@ -105,8 +106,8 @@ void draw_tracked_items(const AppState& state, term::Rect area, term::Buffer& bu
     for (std::size_t position = first; position < end; ++position) {
         const TrackedItem& item = state.items[visible[position]];
         const char* marker = item.kind() == TrackedKind::Workstream ? "[W] " : "[P] ";
-        rows.push_back(
-            term::ListItem{{line_of(marker + std::string(item.display_name())), line_of(details_row(item), SECOND_ROW)}});
+        rows.push_back(term::ListItem{
+            {line_of(marker + std::string(item.display_name())), line_of(details_row(item), SECOND_ROW)}});
     }
     term::render(block, area, buffer);
     term::render(selectable(std::move(rows), selected - first), inside, buffer);

@@ -15,9 +15,10 @@
 namespace tavrin_workflow::tui {
 
 static void PrintTo(const TrackedItem& item, std::ostream* out) {
+    const std::vector<std::uint64_t> prs(item.prs().begin(), item.prs().end());
     *out << "{" << item.path() << ", " << item.display_name() << ", " << item.status() << ", " << item.summary()
-         << ", " << item.updated() << ", " << ::testing::PrintToString(std::vector(item.prs().begin(), item.prs().end()))
-         << ", " << status::word(item.kind()) << "}";
+         << ", " << item.updated() << ", " << ::testing::PrintToString(prs) << ", " << status::word(item.kind())
+         << "}";
 }
 
 namespace {

@@ -273,7 +273,8 @@ TEST(MarkdownRobustness, AnyBytesRender) {
     for (std::uint16_t width : {0, 8, 60, 65535}) {
         SCOPED_TRACE(width);
         EXPECT_EQ(render("a\0b\n\0"s, width), (std::vector<std::string>{"a\uFFFDb", "\uFFFD"}));
-        EXPECT_EQ(render("**a* ]) </div> ``` ~~", width), std::vector<std::string>{"*[italic:a] ]) [gray:</div>] ``` ~~"});
+        EXPECT_EQ(render("**a* ]) </div> ``` ~~", width),
+                  std::vector<std::string>{"*[italic:a] ]) [gray:</div>] ``` ~~"});
         // Every span is valid text, whatever the bytes were.
         for (const Line& line : render_markdown(binary, width)) {
             for (const Span& span : line.spans) EXPECT_TRUE(text::is_valid_utf8(span.text)) << span.text;

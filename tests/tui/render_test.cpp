@@ -34,7 +34,8 @@ TrackedItem workstream(std::string name, std::string status = "open", std::files
                        TrackedKind::Workstream};
 }
 
-TrackedItem patch(std::string name, std::filesystem::path path, std::string status = "open") {
+/// The patch whose file is `path`.
+TrackedItem patch(const std::filesystem::path& path, std::string status = "open") {
     return TrackedItem{SharedPath(path.parent_path()), path.filename().string(), std::move(status),
                        "Summary", "2024-01-02", {}, TrackedKind::Patch};
 }
@@ -108,7 +109,7 @@ TEST(Render, EmptyRepositoryScreen) {
 TEST(Render, PanesOf120By30AndThePreviewContentWidth) {
     TempDir dir;
     const auto file = dir.write("0001-code.md", "```\nx\n```\n");
-    const AppState state{.items = {patch("0001-code", file)}};
+    const AppState state{.items = {patch(file)}};
     // The preview's content width is 60 columns: a code block's frame fills it.
     const Style frame = terminal::style(Color::Yellow, Color::DarkGray, Modifiers::bold);
     const Style code = terminal::style(Color::Green, Color::DarkGray);
@@ -179,7 +180,8 @@ TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
         {{{}, "0002-x.md", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
          "> [P] 0002-x",
          "  2024-05-01 | Fixtyponow | PRs 3"},
-        {{{}, "0003-long.md", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
+        {{{}, "0003-long.md", "open", "A summary much longer than the list is wide", "2024-05-01", {},
+          TrackedKind::Patch},
          "> [P] 0003-long",
          "  2024-05-01 | A summary much longer t"},
     };
@@ -361,7 +363,7 @@ TEST(Render, PlaceholdersForAnEmptyFilterAndAMissingArtifact) {
 TEST(Render, OneColumnPreviewStillDraws) {
     TempDir dir;
     const auto file = dir.write("0001-code.md", "```\nsome code\n```\n");
-    const AppState state{.items = {patch("0001-code", file)}};
+    const AppState state{.items = {patch(file)}};
     EXPECT_EQ(draw(state, 1, 6).to_lines(), (std::vector<std::string>{"┐", "│", "│", "┘", "H", "T"}));
 }
 
