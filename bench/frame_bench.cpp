@@ -15,7 +15,6 @@
 #include "tui/terminal/buffer.h"
 #include "tui/terminal/output.h"
 #include "tui/terminal/terminal.h"
-#include "tui/view.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void IdleFrameBytes(benchmark::State& bench) {
     auto terminal = tui::terminal::Terminal::create(output, [] {
                         return tavrin_workflow::Result<tui::terminal::Size>(tui::terminal::Size{120, 30});
                     }).value();
-    tui::FrameCache cache(fixture.state);
+    tui::FrameCache cache;
     auto draw = [&] {
         (void)terminal.draw([&](tui::terminal::Frame& frame) { tui::render(frame, fixture.state, cache); });
     };

@@ -1,6 +1,8 @@
 // The interface on generated repositories, through the library as the loop
-// drives it: the first frame (load and draw), one `j` press, and an idle
-// turn in which nothing changes.
+// drives it: the first frame (load and draw), one `j` press, an idle turn
+// in which nothing changes, a status-key press, what the interface holds
+// after the load and after status-key presses, and a scroll step through
+// a large previewed document.
 
 #include <benchmark/benchmark.h>
 
@@ -9,16 +11,22 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "child_run.h"
+#include "platform/files.h"
 #include "scale_repository.h"
 #include "tui/data.h"
 #include "tui/keymap.h"
 #include "tui/render.h"
 #include "tui/state.h"
+#include "tui/status_key.h"
 #include "tui/terminal/output.h"
 #include "tui/terminal/terminal.h"
-#include "tui/view.h"
 
 namespace {
 
@@ -63,7 +71,7 @@ void TvrFirstFrame(benchmark::State& bench) {
             floor_total += read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
             tui::AppState state{.items = tui::load_items(repository.root()).value()};
-            tui::FrameCache cache(state);
+            tui::FrameCache cache;
             auto terminal = memory_terminal(term::Output::memory());
             draw(terminal, state, cache);
             const std::chrono::duration<double> taken = Clock::now() - start;
@@ -83,12 +91,12 @@ void TvrKeyJ(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
-        tui::FrameCache cache(state);
+        tui::FrameCache cache;
         auto terminal = memory_terminal(term::Output::memory());
         draw(terminal, state, cache);
         const term::KeyEvent j{term::KeyCode::character('j')};
         for (auto _ : bench) {
-            (void)tui::handle_key(state, cache.view, j);
+            (void)tui::handle_key(state, j);
             draw(terminal, state, cache);
         }
         bench.counters["floor_ms"] = median_floor_seconds(repository) * 1e3;
@@ -111,7 +119,7 @@ void TvrIdleTurn(benchmark::State& bench) {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         tui::AppState state{.items = tui::load_items(repository.root()).value()};
         auto output = term::Output::memory();
-        tui::FrameCache cache(state);
+        tui::FrameCache cache;
         auto terminal = memory_terminal(output);
         draw(terminal, state, cache);
         const auto bytes_before = output.bytes_flushed();
@@ -126,5 +134,150 @@ void TvrIdleTurn(benchmark::State& bench) {
     }
 }
 BENCHMARK(TvrIdleTurn)->Apply(scale_args)->Unit(benchmark::kMillisecond);
+
+/// Each iteration's measure next to its floor's, taken just before it, so
+/// that a noisy machine slows both alike; reported as medians, the ratio as
+/// the median of the iterations' own ratios.
+class PairedRuns {
+public:
+    void add(double measured, double floor) {
+        measured_.push_back(measured);
+        floors_.push_back(floor);
+        ratios_.push_back(floor > 0 ? measured / floor : 0);
+    }
+
+    /// Sets `<name>` and `floor_<name>` to the medians, scaled by `scale`,
+    /// and `x_floor` to the median ratio.
+    void report(benchmark::State& bench, const std::string& name, double scale) {
+        bench.counters[name] = median(measured_) * scale;
+        bench.counters["floor_" + name] = median(floors_) * scale;
+        bench.counters["x_floor"] = median(ratios_);
+    }
+
+private:
+    static double median(std::vector<double>& values) {
+        if (values.empty()) return 0;
+        std::ranges::sort(values);
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
+    std::vector<double> measured_, floors_, ratios_;
+};
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+/// One press of the status key in the item list, as the loop handles it:
+/// the key, the write, the reload of every item and the frame after it;
+/// against reading every status file. Each press changes one item on disk,
+/// so the repository's statuses drift a little from run to run.
+void TvrStatusKey(benchmark::State& bench) {
+    try {
+        const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
+        tui::AppState state{.items = tui::load_items(repository.root()).value()};
+        tui::FrameCache cache;
+        auto terminal = memory_terminal(term::Output::memory());
+        draw(terminal, state, cache);
+        const term::KeyEvent s{term::KeyCode::character('s')};
+        PairedRuns runs;
+        for (auto _ : bench) {
+            const double floor = read_floor_seconds(repository.root(), BOTH);
+            const auto start = Clock::now();
+            if (tui::handle_key(state, s) != tui::KeyAction::cycle_status)
+                throw std::runtime_error("not the status key");
+            cache.forget();
+            if (!tui::cycle_status(state, repository.root())) throw std::runtime_error("status key failed");
+            draw(terminal, state, cache);
+            const double taken = seconds_since(start);
+            bench.SetIterationTime(taken);
+            runs.add(taken, floor);
+        }
+        runs.report(bench, "ms", 1e3);
+    } catch (const std::exception& error) {
+        bench.SkipWithError(error.what());
+    }
+}
+BENCHMARK(TvrStatusKey)->Apply(scale_args)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The interface's peak memory, run as a child: the load and first frame,
+/// then `range(1)` status-key presses; against the read floor program's.
+void TvrMemory(benchmark::State& bench) {
+    try {
+        const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
+        const auto floor_arguments = read_floor_arguments(repository.root(), BOTH);
+        const std::vector<std::string> arguments{std::to_string(bench.range(1))};
+        PairedRuns runs;
+        for (auto _ : bench) {
+            const ChildRun floor = run_child(TAVRIN_READ_FLOOR, floor_arguments, repository.root());
+            const ChildRun run = run_child(TAVRIN_TVR_SESSION, arguments, repository.root());
+            bench.SetIterationTime(run.seconds);
+            runs.add(run.peak_mib, floor.peak_mib);
+        }
+        runs.report(bench, "peak_MiB", 1);
+    } catch (const std::exception& error) {
+        bench.SkipWithError(error.what());
+    }
+}
+BENCHMARK(TvrMemory)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (auto count : scale_counts()) {
+            b->Args({count, 0});
+            b->Args({count, 10});
+        }
+    })
+    ->ArgNames({"items", "presses"})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+/// A Markdown document of at least `bytes` bytes mixing the block kinds a plan holds.
+std::string large_document(std::size_t bytes) {
+    const std::string section =
+        "## Section\n\nSome *emphasised* and **strong** text with `inline code` and a [link](x.md), long\n"
+        "enough to wrap in the preview pane of a terminal of a hundred and twenty columns or so.\n\n"
+        "- first item\n- second item\n  - nested item\n\n> A quoted remark.\n\n"
+        "```cpp\nint main() { return 0; }\n```\n\n";
+    std::string text = "# Plan\n\n";
+    text.reserve(bytes + section.size());
+    while (text.size() < bytes) text += section;
+    return text;
+}
+
+/// One `j` in the preview of a workstream's `bytes`-byte spec: the key and
+/// the frame after it; against reading the spec, which every frame does.
+void TvrScrollStep(benchmark::State& bench) {
+    namespace fs = std::filesystem;
+    const auto bytes = static_cast<std::size_t>(bench.range(0));
+    const fs::path root = fs::temp_directory_path() / ("tavrin-bench-scroll-" + std::to_string(bytes));
+    try {
+        fs::remove_all(root);
+        const fs::path folder = root / "workflow/workstreams/001-scroll";
+        fs::create_directories(folder);
+        std::ofstream(folder / "STATUS.md") << "---\nstatus: open\nsummary: Scroll\nupdated: 2025-01-01\n---\n";
+        std::ofstream(folder / "spec.md") << large_document(bytes);
+        tui::AppState state{.items = tui::load_items(root).value(), .artifact_index = 1, .focus = tui::Pane::Preview};
+        tui::FrameCache cache;
+        auto terminal = memory_terminal(term::Output::memory());
+        draw(terminal, state, cache);
+        const term::KeyEvent j{term::KeyCode::character('j')};
+        PairedRuns runs;
+        for (auto _ : bench) {
+            auto start = Clock::now();
+            if (!files::read_text(folder / "spec.md")) throw std::runtime_error("cannot read the spec");
+            const double floor = seconds_since(start);
+            start = Clock::now();
+            (void)tui::handle_key(state, j);
+            draw(terminal, state, cache);
+            const double taken = seconds_since(start);
+            bench.SetIterationTime(taken);
+            runs.add(taken, floor);
+        }
+        runs.report(bench, "ms", 1e3);
+    } catch (const std::exception& error) {
+        bench.SkipWithError(error.what());
+    }
+    fs::remove_all(root);
+}
+BENCHMARK(TvrScrollStep)->Arg(1 << 20)->Arg(10 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <numeric>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -48,41 +50,91 @@ std::string_view label(ArtifactKind kind) {
     return "";
 }
 
+const fs::path& SharedPath::get() const {
+    static const fs::path none;
+    return path_ ? *path_ : none;
+}
+
+TrackedItem::TrackedItem(SharedPath base, std::string_view name, std::string_view status, std::string_view summary,
+                         std::string_view updated, std::vector<std::uint64_t> prs, TrackedKind kind)
+    : base_(std::move(base)), prs_(std::move(prs)), kind_(kind) {
+    const std::string_view shown = status::entry_display_name(kind, name);
+    const bool shown_is_name_start = shown.data() == name.data();
+    texts_.reserve(name.size() + status.size() + summary.size() + updated.size() +
+                   (shown_is_name_start ? 0 : shown.size()));
+    const auto end = [this] { return static_cast<std::uint32_t>(texts_.size()); };
+    texts_ += name;
+    name_end_ = end();
+    texts_ += status;
+    status_end_ = end();
+    texts_ += summary;
+    summary_end_ = end();
+    texts_ += updated;
+    updated_end_ = end();
+    if (shown_is_name_start) {
+        display_end_ = static_cast<std::uint32_t>(shown.size());
+    } else {
+        display_begin_ = end();
+        texts_ += shown;
+        display_end_ = end();
+    }
+}
+
 std::span<const ArtifactKind> TrackedItem::artifacts() const {
-    if (kind == TrackedKind::Patch) return PATCH_ARTIFACTS;
+    if (kind_ == TrackedKind::Patch) return PATCH_ARTIFACTS;
     return WORKSTREAM_ARTIFACTS;
 }
+
+namespace {
+
+/// `items` stably sorted by display name, byte by byte, in place: sorting
+/// positions and then moving each item once needs no second list of items.
+void sort_by_display_name(std::vector<TrackedItem>& items) {
+    std::vector<std::uint32_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0u);
+    // std::string_view compares as unsigned bytes, shorter prefix first.
+    std::ranges::stable_sort(order, {}, [&](std::uint32_t at) { return items[at].display_name(); });
+    // `order[to]` is where the item that belongs at `to` is now; each cycle
+    // of that permutation is walked once.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        TrackedItem first = std::move(items[start]);
+        std::size_t to = start;
+        for (std::size_t from = order[to]; from != start; from = order[to]) {
+            items[to] = std::move(items[from]);
+            order[to] = static_cast<std::uint32_t>(to);
+            to = from;
+        }
+        items[to] = std::move(first);
+        order[to] = static_cast<std::uint32_t>(to);
+    }
+}
+
+}  // namespace
 
 Result<std::vector<TrackedItem>> load_items(const fs::path& root) {
     std::vector<TrackedItem> items;
     for (TrackedKind kind : {TrackedKind::Workstream, TrackedKind::Patch}) {
         const auto listed = TRY(status::list_tracked_entries(root, kind));
-        // Each item read fills its own slot; a slot left without a path is an
+        // Each item read fills its own slot; a slot left without a name is an
         // item without a status file.
         const std::size_t first = items.size();
         items.resize(first + listed.names.size());
+        const SharedPath base(listed.base);
         TRY(status::read_status_files(
             listed, kind, [&](std::size_t index, std::string_view name, status::StatusFile&& file) {
-                items[first + index] = TrackedItem{
-                    .path = listed.base / name,
-                    .display_name = std::string(status::entry_display_name(kind, name)),
-                    .status = std::move(file.status),
-                    .summary = std::move(file.summary),
-                    .updated = std::move(file.updated),
-                    .prs = std::move(file.prs).value_or(std::vector<std::uint64_t>{}),
-                    .kind = kind,
-                };
+                items[first + index] = TrackedItem(base, name, file.status, file.summary, file.updated,
+                                                   std::move(file.prs).value_or(std::vector<std::uint64_t>{}), kind);
             }));
-        std::erase_if(items, [](const TrackedItem& item) { return item.path.empty(); });
+        std::erase_if(items, [](const TrackedItem& item) { return item.name().empty(); });
     }
-    // std::string compares as unsigned bytes, shorter prefix first.
-    std::ranges::stable_sort(items, {}, &TrackedItem::display_name);
+    sort_by_display_name(items);
     return items;
 }
 
 std::string read_artifact(const TrackedItem& item, ArtifactKind kind) {
-    fs::path path = item.path;
-    if (item.kind == TrackedKind::Workstream && kind != ArtifactKind::Patch) {
+    fs::path path = item.path();
+    if (item.kind() == TrackedKind::Workstream && kind != ArtifactKind::Patch) {
         path /= file_name(kind);
     }
     auto content = files::read_text(path);
@@ -92,8 +144,8 @@ std::string read_artifact(const TrackedItem& item, ArtifactKind kind) {
 }
 
 std::string preview_title(const TrackedItem& item, ArtifactKind kind) {
-    std::string title = item.display_name + " \u00B7 ";
-    if (item.kind == TrackedKind::Patch) return title + "PATCH";
+    std::string title = std::string(item.display_name()) + " \u00B7 ";
+    if (item.kind() == TrackedKind::Patch) return title + "PATCH";
     bool first = true;
     for (ArtifactKind artifact : WORKSTREAM_ARTIFACTS) {
         if (!first) title += ' ';

@@ -39,11 +39,11 @@ void handle_statuses(AppState& state, const KeyEvent& key) {
     }
 }
 
-KeyAction handle_tracked_items(AppState& state, VisibleList visible, const KeyEvent& key) {
+KeyAction handle_tracked_items(AppState& state, const KeyEvent& key) {
     if (key.code.key == Key::up || is_char(key, 'k')) {
-        state.previous_item_in(visible);
+        state.previous_item();
     } else if (key.code.key == Key::down || is_char(key, 'j')) {
-        state.next_item_in(visible);
+        state.next_item();
     } else if (key.code.key == Key::left || is_char(key, 'h')) {
         state.focus = Pane::Statuses;
     } else if (key.code.key == Key::right || is_char(key, 'l') || key.code.key == Key::enter) {
@@ -54,11 +54,11 @@ KeyAction handle_tracked_items(AppState& state, VisibleList visible, const KeyEv
     return KeyAction::none;
 }
 
-void handle_preview(AppState& state, VisibleList visible, const KeyEvent& key) {
+void handle_preview(AppState& state, const KeyEvent& key) {
     if (key.code.key == Key::left || is_char(key, 'h')) {
-        state.previous_artifact_in(visible);
+        state.previous_artifact();
     } else if (key.code.key == Key::right || is_char(key, 'l')) {
-        state.next_artifact_in(visible);
+        state.next_artifact();
     } else if (key.code.key == Key::up || is_char(key, 'k')) {
         if (state.scroll > 0) --state.scroll;
     } else if (key.code.key == Key::down || is_char(key, 'j')) {
@@ -70,9 +70,7 @@ void handle_preview(AppState& state, VisibleList visible, const KeyEvent& key) {
 
 }  // namespace
 
-KeyAction handle_key(AppState& state, const KeyEvent& key) { return handle_key(state, make_view(state), key); }
-
-KeyAction handle_key(AppState& state, const ItemView& view, const KeyEvent& key) {
+KeyAction handle_key(AppState& state, const KeyEvent& key) {
     if (key.code.key == Key::tab) {
         state.focus = next_pane(state.focus);
         return KeyAction::none;
@@ -85,8 +83,8 @@ KeyAction handle_key(AppState& state, const ItemView& view, const KeyEvent& key)
 
     switch (state.focus) {
         case Pane::Statuses: handle_statuses(state, key); break;
-        case Pane::TrackedItems: return handle_tracked_items(state, view.visible(state), key);
-        case Pane::Preview: handle_preview(state, view.visible(state), key); break;
+        case Pane::TrackedItems: return handle_tracked_items(state, key);
+        case Pane::Preview: handle_preview(state, key); break;
     }
     return KeyAction::none;
 }

@@ -2,7 +2,6 @@
 
 #include "tui/state.h"
 #include "tui/terminal/keys.h"
-#include "tui/view.h"
 
 namespace tavrin_workflow::tui {
 
@@ -12,8 +11,5 @@ enum class KeyAction { none, quit, cycle_status };
 /// Applies one key press to the state (focus, filter, selection, artifact,
 /// scroll). Only Control is ever looked at, and only for "q" and Esc.
 KeyAction handle_key(AppState& state, const terminal::KeyEvent& key);
-/// The same with the view of the state's items at hand, so that no key
-/// scans every item.
-KeyAction handle_key(AppState& state, const ItemView& view, const terminal::KeyEvent& key);
 
 }  // namespace tavrin_workflow::tui

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,19 +11,20 @@
 
 namespace tavrin_workflow::tui {
 
-/// The previewed document's last rendering, kept by the loop between
-/// frames. Each frame still reads the file, so an edit on disk shows at
-/// once, but parses and renders it again only when its bytes, the pane's
-/// width or the rows it shows have changed.
+/// The previewed document's rendering, kept by the loop between frames.
+/// Each frame still reads the file, so an edit on disk shows at once, but
+/// parses and renders it again only when its bytes or the pane's size have
+/// changed: a scroll step only shows other rows of what was rendered.
 class PreviewCache {
 public:
-    /// `render_markdown(text, width, row_limit)`, the last call's lines when
-    /// all three are the same as then.
-    [[nodiscard]] const std::vector<terminal::Line>& render(std::string text, std::uint16_t width,
-                                                            std::size_t row_limit);
+    /// The rows a pane `width` by `height` shows of `text` scrolled down by
+    /// `scroll` rows: its Markdown rendering word-wrapped at `width`, from
+    /// row `scroll` on, at most `height` of them (none past the end).
+    [[nodiscard]] std::span<const terminal::Line> rows(std::string text, std::uint16_t width, std::uint16_t height,
+                                                       std::uint16_t scroll);
 
-    /// Whether `render` of these would give the last call's lines.
-    [[nodiscard]] bool holds(std::string_view text, std::uint16_t width, std::size_t row_limit) const;
+    /// Whether `rows` of these would use the last call's rendering.
+    [[nodiscard]] bool holds(std::string_view text, std::uint16_t width, std::uint16_t height) const;
 
     /// Documents rendered so far: the work the cache saves shows here.
     [[nodiscard]] std::size_t renders() const { return renders_; }
@@ -30,8 +32,14 @@ public:
 private:
     std::string text_;
     std::uint16_t width_ = 0;
-    std::size_t row_limit_ = 0;
+    std::uint16_t height_ = 0;
+    /// Only what the deepest scroll can show is rendered, so that a document
+    /// of any size costs at most that much memory.
     std::vector<terminal::Line> lines_;
+    /// Rows of the first `wrapped_` lines: wrapping goes only as far down as
+    /// a frame has scrolled.
+    std::vector<terminal::Line> rows_;
+    std::size_t wrapped_ = 0;
     std::size_t renders_ = 0;
 };
 

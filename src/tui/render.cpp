@@ -51,11 +51,12 @@ void draw_message_pane(const term::Block& block, std::string_view text, term::Re
                  term::inner(block, area), buffer);
 }
 
-void draw_statuses(const AppState& state, const ItemView& view, term::Rect area, term::Buffer& buffer) {
+void draw_statuses(const AppState& state, term::Rect area, term::Buffer& buffer) {
     std::vector<term::ListItem> rows;
     for (std::size_t value = 0; value < STATUS_VALUES.size(); ++value) {
-        rows.push_back(term::ListItem{
-            {line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(view.by_status[value].size()) + ")")}});
+        const std::size_t count = state.items.with_status(value).size();
+        rows.push_back(
+            term::ListItem{{line_of(std::string(STATUS_VALUES[value]) + " (" + std::to_string(count) + ")")}});
     }
     const auto block = pane_block("Statuses", state.focus == Pane::Statuses);
     term::render(block, area, buffer);
@@ -63,12 +64,12 @@ void draw_statuses(const AppState& state, const ItemView& view, term::Rect area,
 }
 
 std::string details_row(const TrackedItem& item) {
-    std::string row = item.updated + " | " + item.summary;
-    if (item.prs.empty()) return row;
+    std::string row = std::string(item.updated()) + " | " + std::string(item.summary());
+    if (item.prs().empty()) return row;
     row += " | PRs ";
-    for (std::size_t i = 0; i < item.prs.size(); ++i) {
+    for (std::size_t i = 0; i < item.prs().size(); ++i) {
         if (i > 0) row += ", ";
-        row += std::to_string(item.prs[i]);
+        row += std::to_string(item.prs()[i]);
     }
     return row;
 }
@@ -85,9 +86,9 @@ std::size_t first_entry_shown(std::size_t selected, std::uint16_t height) {
     return std::min(selected, selected + 1 - whole_entries);
 }
 
-void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect area, term::Buffer& buffer) {
+void draw_tracked_items(const AppState& state, term::Rect area, term::Buffer& buffer) {
     const auto block = pane_block("Tracked Items", state.focus == Pane::TrackedItems);
-    const VisibleList visible = view.visible(state);
+    const VisibleList visible = visible_indices(state);
     if (visible.empty()) {
         draw_message_pane(block,
                           "No items with status `" + std::string(STATUS_VALUES[state.status_index]) +
@@ -104,9 +105,9 @@ void draw_tracked_items(const AppState& state, const ItemView& view, term::Rect 
     std::vector<term::ListItem> rows;
     for (std::size_t position = first; position < end; ++position) {
         const TrackedItem& item = state.items[visible[position]];
-        const char* marker = item.kind == TrackedKind::Workstream ? "[W] " : "[P] ";
-        rows.push_back(
-            term::ListItem{{line_of(marker + item.display_name), line_of(details_row(item), SECOND_ROW)}});
+        const char* marker = item.kind() == TrackedKind::Workstream ? "[W] " : "[P] ";
+        rows.push_back(term::ListItem{
+            {line_of(marker + std::string(item.display_name())), line_of(details_row(item), SECOND_ROW)}});
     }
     term::render(block, area, buffer);
     term::render(selectable(std::move(rows), selected - first), inside, buffer);
@@ -120,20 +121,20 @@ struct PreviewSource {
     /// None when the current item does not offer the current artifact.
     std::optional<ArtifactKind> artifact;
     std::string text;
-    /// Where the text is rendered: the pane's content width and, since
-    /// nothing below the rows the pane shows is rendered, how many rows.
+    /// The pane's content size, where the text is rendered and wrapped.
     std::uint16_t width = 0;
-    std::size_t rows_shown = 0;
+    std::uint16_t height = 0;
 };
 
-PreviewSource read_preview(const AppState& state, VisibleList visible, term::Rect area) {
+PreviewSource read_preview(const AppState& state, term::Rect area) {
     PreviewSource source;
-    source.item = state.current_item_in(visible);
-    source.artifact = state.current_artifact_in(visible);
+    source.item = state.current_item();
+    source.artifact = state.current_artifact();
     if (!source.item || !source.artifact) return source;
     source.text = read_artifact(*source.item, *source.artifact);
-    source.width = static_cast<std::uint16_t>(area.width > 2 ? area.width - 2 : 0);
-    source.rows_shown = std::size_t{state.scroll} + term::inner(pane_block("", false), area).height;
+    const term::Rect inside = term::inner(pane_block("", false), area);
+    source.width = inside.width;
+    source.height = inside.height;
     return source;
 }
 
@@ -150,10 +151,14 @@ void draw_preview(const AppState& state, PreviewSource source, PreviewCache& pre
         return;
     }
     const auto block = pane_block(preview_title(*source.item, *source.artifact), focused);
-    const auto& lines = preview.render(std::move(source.text), source.width, source.rows_shown);
     term::render(block, area, buffer);
-    term::render(term::Paragraph{.lines = lines, .wrap = term::Wrap::words, .scroll = state.scroll},
-                 term::inner(block, area), buffer);
+    const term::Rect inside = term::inner(block, area).intersection(buffer.area);
+    if (inside.empty()) return;
+    // The document's rows wrapped at the pane's width, scrolled: what a
+    // word-wrapped paragraph of its lines shows there.
+    std::uint16_t y = inside.top();
+    for (const term::Line& row : preview.rows(std::move(source.text), source.width, source.height, state.scroll))
+        buffer.set_line(inside.left(), y++, row, inside.width);
 }
 
 void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
@@ -167,37 +172,31 @@ void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
 
 }  // namespace
 
-void FrameCache::reload(const AppState& state) {
-    view = make_view(state);
-    last.reset();
-}
-
 void render(const term::Frame& frame, const AppState& state, FrameCache& cache) {
     const auto rows = term::split(frame.area, term::Direction::vertical, {term::Min{1}, term::Length{2}});
     const auto panes =
         term::split(rows[0], term::Direction::horizontal, {term::Length{18}, term::Length{40}, term::Min{40}});
-    PreviewSource preview = read_preview(state, cache.view.visible(state), panes[2]);
+    PreviewSource preview = read_preview(state, panes[2]);
 
-    FrameInputs inputs{.area = frame.area, .status_index = state.status_index, .selected = state.selected,
-                       .artifact_index = state.artifact_index, .scroll = state.scroll, .focus = state.focus,
-                       .message = state.message};
+    // Copies of the state share its items.
+    FrameInputs inputs{.area = frame.area, .state = state};
     // The same inputs place the same item, artifact, width and rows in the
     // preview, so only the document's bytes can still differ.
     const bool unchanged = cache.last && cache.last->inputs == inputs &&
-                           (!preview.artifact || cache.preview.holds(preview.text, preview.width, preview.rows_shown));
+                           (!preview.artifact || cache.preview.holds(preview.text, preview.width, preview.height));
     if (unchanged) {
         frame.buffer = cache.last->buffer;
         return;
     }
-    draw_statuses(state, cache.view, panes[0], frame.buffer);
-    draw_tracked_items(state, cache.view, panes[1], frame.buffer);
+    draw_statuses(state, panes[0], frame.buffer);
+    draw_tracked_items(state, panes[1], frame.buffer);
     draw_preview(state, std::move(preview), cache.preview, panes[2], frame.buffer);
     draw_help(state, rows[1], frame.buffer);
     cache.last = FrameCache::Drawn{.inputs = std::move(inputs), .buffer = frame.buffer};
 }
 
 void render(const term::Frame& frame, const AppState& state) {
-    FrameCache fresh(state);
+    FrameCache fresh;
     render(frame, state, fresh);
 }
 

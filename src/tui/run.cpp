@@ -12,7 +12,6 @@
 #include "tui/terminal/backend.h"
 #include "tui/terminal/input.h"
 #include "tui/terminal/terminal.h"
-#include "tui/view.h"
 
 namespace tavrin_workflow::tui {
 
@@ -29,20 +28,21 @@ Result<T> step(Result<T> result, const char* message) {
 /// Draw, wait at most 200 ms, handle one key press; until quit or an error.
 Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem::path& root) {
     terminal::Input input;
-    FrameCache cache(state);
+    FrameCache cache;
     for (;;) {
         TRY(screen.draw([&](terminal::Frame& frame) { render(frame, state, cache); }));
         if (!TRY(input.poll(200ms))) continue;
         const auto event = TRY(input.read());
         const auto* key = std::get_if<terminal::KeyEvent>(&event);
         if (!key || key->kind != terminal::KeyEventKind::press) continue;
-        switch (handle_key(state, cache.view, *key)) {
+        switch (handle_key(state, *key)) {
             case KeyAction::none: break;
             case KeyAction::quit: return {};
             case KeyAction::cycle_status:
+                // The last frame holds the items it was drawn from: let go
+                // of them, so that the reload never holds two loads at once.
+                cache.forget();
                 TRY(cycle_status(state, root));
-                // The only key that reloads the items.
-                cache.reload(state);
                 break;
         }
     }

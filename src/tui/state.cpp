@@ -6,36 +6,24 @@ namespace tavrin_workflow::tui {
 
 using status::STATUS_VALUES;
 
-std::vector<std::size_t> visible_indices(const AppState& state) {
-    const std::string_view wanted = STATUS_VALUES[state.status_index];
-    std::vector<std::size_t> visible;
-    for (std::size_t index = 0; index < state.items.size(); ++index) {
-        if (state.items[index].status == wanted) visible.push_back(index);
-    }
-    return visible;
-}
+VisibleList visible_indices(const AppState& state) { return state.items.with_status(state.status_index); }
 
-const TrackedItem* AppState::current_item() const { return current_item_in(visible_indices(*this)); }
-
-const TrackedItem* AppState::current_item_in(VisibleList visible) const {
+const TrackedItem* AppState::current_item() const {
+    const VisibleList visible = visible_indices(*this);
     if (selected >= visible.size()) return nullptr;
     return &items[visible[selected]];
 }
 
-std::optional<ArtifactKind> AppState::current_artifact() const { return current_artifact_in(visible_indices(*this)); }
-
-std::optional<ArtifactKind> AppState::current_artifact_in(VisibleList visible) const {
-    const TrackedItem* item = current_item_in(visible);
+std::optional<ArtifactKind> AppState::current_artifact() const {
+    const TrackedItem* item = current_item();
     if (!item) return std::nullopt;
     const auto artifacts = item->artifacts();
     if (artifact_index >= artifacts.size()) return std::nullopt;
     return artifacts[artifact_index];
 }
 
-void AppState::next_item() { next_item_in(visible_indices(*this)); }
-
-void AppState::next_item_in(VisibleList visible) {
-    const std::size_t count = visible.size();
+void AppState::next_item() {
+    const std::size_t count = visible_indices(*this).size();
     if (count == 0) {
         selected = 0;
         return;
@@ -45,10 +33,8 @@ void AppState::next_item_in(VisibleList visible) {
     scroll = 0;
 }
 
-void AppState::previous_item() { previous_item_in(visible_indices(*this)); }
-
-void AppState::previous_item_in(VisibleList visible) {
-    const std::size_t count = visible.size();
+void AppState::previous_item() {
+    const std::size_t count = visible_indices(*this).size();
     if (count == 0) {
         selected = 0;
         return;
@@ -58,10 +44,8 @@ void AppState::previous_item_in(VisibleList visible) {
     scroll = 0;
 }
 
-void AppState::next_artifact() { next_artifact_in(visible_indices(*this)); }
-
-void AppState::next_artifact_in(VisibleList visible) {
-    const TrackedItem* item = current_item_in(visible);
+void AppState::next_artifact() {
+    const TrackedItem* item = current_item();
     if (!item) {
         artifact_index = 0;
         return;
@@ -70,10 +54,8 @@ void AppState::next_artifact_in(VisibleList visible) {
     scroll = 0;
 }
 
-void AppState::previous_artifact() { previous_artifact_in(visible_indices(*this)); }
-
-void AppState::previous_artifact_in(VisibleList visible) {
-    const TrackedItem* item = current_item_in(visible);
+void AppState::previous_artifact() {
+    const TrackedItem* item = current_item();
     if (!item) {
         artifact_index = 0;
         return;
@@ -83,12 +65,14 @@ void AppState::previous_artifact_in(VisibleList visible) {
     scroll = 0;
 }
 
-void AppState::refresh(std::vector<TrackedItem> new_items) {
-    std::optional<std::string> remembered;
-    if (const TrackedItem* item = current_item()) remembered = item->display_name;
+void AppState::refresh(ItemList new_items) {
+    const TrackedItem* item = current_item();
+    refresh(item ? std::optional<std::string>(item->display_name()) : std::nullopt, std::move(new_items));
+}
 
+void AppState::refresh(std::optional<std::string> remembered, ItemList new_items) {
     items = std::move(new_items);
-    const auto visible = visible_indices(*this);
+    const VisibleList visible = visible_indices(*this);
     if (visible.empty()) {
         selected = 0;
         artifact_index = 0;
@@ -99,7 +83,7 @@ void AppState::refresh(std::vector<TrackedItem> new_items) {
     bool found = false;
     if (remembered) {
         for (std::size_t position = 0; position < visible.size(); ++position) {
-            if (items[visible[position]].display_name == *remembered) {
+            if (items[visible[position]].display_name() == *remembered) {
                 selected = position;
                 found = true;
                 break;

@@ -15,9 +15,10 @@
 namespace tavrin_workflow::tui {
 
 static void PrintTo(const TrackedItem& item, std::ostream* out) {
-    *out << "{" << item.path << ", " << item.display_name << ", " << item.status << ", " << item.summary << ", "
-         << item.updated << ", " << ::testing::PrintToString(item.prs) << ", "
-         << status::word(item.kind) << "}";
+    const std::vector<std::uint64_t> prs(item.prs().begin(), item.prs().end());
+    *out << "{" << item.path() << ", " << item.display_name() << ", " << item.status() << ", " << item.summary()
+         << ", " << item.updated() << ", " << ::testing::PrintToString(prs) << ", " << status::word(item.kind())
+         << "}";
 }
 
 namespace {
@@ -41,12 +42,12 @@ void add_patch(const TempDir& dir, std::string_view file, std::string_view statu
 
 std::vector<std::string> display_names(const std::vector<TrackedItem>& items) {
     std::vector<std::string> names;
-    for (const auto& item : items) names.push_back(item.display_name);
+    for (const auto& item : items) names.push_back(std::string(item.display_name()));
     return names;
 }
 
-TrackedItem item_at(const fs::path& path, TrackedKind kind, std::string name = "x") {
-    return TrackedItem{path, std::move(name), "open", "", "", {}, kind};
+TrackedItem item_at(const fs::path& path, TrackedKind kind) {
+    return TrackedItem{SharedPath(path.parent_path()), path.filename().string(), "open", "", "", {}, kind};
 }
 
 TEST(LoadItems, CopiesTheLifecycleFieldsOfEachKind) {
@@ -56,10 +57,10 @@ TEST(LoadItems, CopiesTheLifecycleFieldsOfEachKind) {
     dir.write("workflow/patches/0002-fix-typo.md", "---\nstatus: proposed\nsummary: Fix typo\nupdated: 2024-05-01\n---\n");
     auto items = load_items(dir.path()).value();
     EXPECT_EQ(items, (std::vector<TrackedItem>{
-                         {dir / "workflow/patches/0002-fix-typo.md", "0002-fix-typo", "proposed", "Fix typo",
-                          "2024-05-01", {}, TrackedKind::Patch},
-                         {dir / "workflow/workstreams/001-auth", "001-auth", "completed", "Sign in", "2024-01-02",
-                          {12, 7}, TrackedKind::Workstream},
+                         {SharedPath(dir / "workflow/patches"), "0002-fix-typo.md", "proposed",
+                          "Fix typo", "2024-05-01", {}, TrackedKind::Patch},
+                         {SharedPath(dir / "workflow/workstreams"), "001-auth", "completed", "Sign in",
+                          "2024-01-02", {12, 7}, TrackedKind::Workstream},
                      }));
 }
 
@@ -70,8 +71,8 @@ TEST(LoadItems, AbsentAndEmptyPrListsBothLoadEmpty) {
     dir.write("workflow/patches/0002-empty.md", front_matter("open", "prs: []\n"));
     auto items = load_items(dir.path()).value();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_TRUE(items[0].prs.empty());
-    EXPECT_TRUE(items[1].prs.empty());
+    EXPECT_TRUE(items[0].prs().empty());
+    EXPECT_TRUE(items[1].prs().empty());
 }
 
 TEST(LoadItems, SkipsItemsWhoseStatusFileIsMissingOrDangling) {
@@ -124,13 +125,13 @@ TEST(LoadItems, ManyItemsLoadAsOneByOneReadsAndTheFirstBrokenOneInListOrderDecid
             dir.mkdir("workflow/workstreams/w" + name);
         } else {
             add_workstream(dir, "w" + name, status::STATUS_VALUES[number % 3]);
-            expected.push_back({dir / "workflow/workstreams" / ("w" + name), "w" + name,
+            expected.push_back({SharedPath(dir / "workflow/workstreams"), "w" + name,
                                 std::string(status::STATUS_VALUES[number % 3]), "Something", "2024-05-01", {},
                                 TrackedKind::Workstream});
         }
         add_patch(dir, "p" + name + ".md");
-        expected.push_back({dir / "workflow/patches" / ("p" + name + ".md"), "p" + name, "open", "Something",
-                            "2024-05-01", {}, TrackedKind::Patch});
+        expected.push_back({SharedPath(dir / "workflow/patches"), "p" + name + ".md", "open",
+                            "Something", "2024-05-01", {}, TrackedKind::Patch});
     }
     std::ranges::stable_sort(expected, {}, &TrackedItem::display_name);
     EXPECT_EQ(load_items(dir.path()).value(), expected);
@@ -174,9 +175,9 @@ TEST(LoadItems, SharedDisplayNameKeepsTheWorkstreamFirst) {
     add_workstream(dir, "004-x");
     auto items = load_items(dir.path()).value();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].kind, TrackedKind::Workstream);
-    EXPECT_EQ(items[1].kind, TrackedKind::Patch);
-    EXPECT_EQ(items[1].display_name, "004-x");
+    EXPECT_EQ(items[0].kind(), TrackedKind::Workstream);
+    EXPECT_EQ(items[1].kind(), TrackedKind::Patch);
+    EXPECT_EQ(items[1].display_name(), "004-x");
 }
 
 TEST(ArtifactKind, FilesLabelsAndWhatEachKindOffers) {
@@ -256,8 +257,8 @@ TEST(ReadArtifact, FallbackShowsAnInvalidPathWithReplacementCharacters) {
 }
 
 TEST(PreviewTitle, BracketsTheShownWorkstreamArtifact) {
-    const auto workstream = item_at("w", TrackedKind::Workstream, "001-onboarding");
-    const auto patch = item_at("p", TrackedKind::Patch, "0007-fix-typo");
+    const auto workstream = item_at("w/001-onboarding", TrackedKind::Workstream);
+    const auto patch = item_at("p/0007-fix-typo.md", TrackedKind::Patch);
     struct Case {
         const TrackedItem* item;
         ArtifactKind kind;

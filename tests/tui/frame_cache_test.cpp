@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -21,8 +20,8 @@ using terminal::KeyEvent;
 using testing::TempDir;
 
 TrackedItem workstream(const TempDir& dir, std::string name, std::string status = "open") {
-    return TrackedItem{dir / name, name, std::move(status), "Summary of " + name, "2024-01-02", {3},
-                       TrackedKind::Workstream};
+    return TrackedItem{SharedPath(dir.path()), name, std::move(status), "Summary of " + name, "2024-01-02",
+                       {3}, TrackedKind::Workstream};
 }
 
 Buffer draw_fresh(const AppState& state, std::uint16_t width, std::uint16_t height) {
@@ -44,14 +43,15 @@ void expect_same_frames(const AppState& state, FrameCache& cache, const std::str
 
 TEST(FrameCache, KeysAndFramesThroughTheCacheEqualFreshOnes) {
     TempDir dir;
-    AppState state;
+    std::vector<TrackedItem> items;
     for (int number = 1; number <= 12; ++number) {
         const std::string name = "0" + std::to_string(10 + number) + "-item";
         dir.write(name + "/STATUS.md", "# " + name + "\n\nAlpha beta gamma delta epsilon zeta eta theta.\n");
         dir.write(name + "/plan.md", "# Plan of " + name + "\n\n- one\n- two\n");
-        state.items.push_back(workstream(dir, name, number % 3 == 0 ? "completed" : "open"));
+        items.push_back(workstream(dir, name, number % 3 == 0 ? "completed" : "open"));
     }
-    FrameCache cache(state);
+    AppState state{.items = std::move(items)};
+    FrameCache cache;
     expect_same_frames(state, cache, "first frame");
 
     const auto press = [](char32_t c) { return KeyEvent{KeyCode::character(c)}; };
@@ -62,13 +62,8 @@ TEST(FrameCache, KeysAndFramesThroughTheCacheEqualFreshOnes) {
         {"l", press('l')}, {"j", press('j')}, {"k", press('k')},    {"tab", tab},        {"j", press('j')},
         {"j", press('j')}, {"tab", tab},      {"j", press('j')},
     };
-    // As the loop does it: keys through the view, which only a reload makes again.
-    AppState twin = state;
     for (const auto& [name, key] : keys) {
-        EXPECT_EQ(handle_key(state, cache.view, key), handle_key(twin, key)) << name;
-        EXPECT_EQ(std::tuple(state.status_index, state.selected, state.artifact_index, state.scroll, state.focus),
-                  std::tuple(twin.status_index, twin.selected, twin.artifact_index, twin.scroll, twin.focus))
-            << name;
+        (void)handle_key(state, key);
         expect_same_frames(state, cache, name);
     }
 }
@@ -77,7 +72,7 @@ TEST(FrameCache, RendersTheDocumentAgainOnlyWhenItsBytesOrThePaneChange) {
     TempDir dir;
     const auto file = dir.write("001-a/STATUS.md", "# First\n\nversion one\n");
     AppState state{.items = {workstream(dir, "001-a")}};
-    FrameCache cache(state);
+    FrameCache cache;
 
     expect_same_frames(state, cache, "first");
     expect_same_frames(state, cache, "unchanged");
@@ -91,8 +86,15 @@ TEST(FrameCache, RendersTheDocumentAgainOnlyWhenItsBytesOrThePaneChange) {
     EXPECT_EQ(draw_cached(state, cache, 120, 12), draw_fresh(state, 120, 12)) << "wider";
     EXPECT_EQ(cache.preview.renders(), 3u);
 
-    state.scroll = 1;
-    expect_same_frames(state, cache, "scrolled");
+    // A scroll shows other rows of the same rendering, down past its end.
+    for (const std::uint16_t scroll : {1, 2, 1, 40}) {
+        state.scroll = scroll;
+        EXPECT_EQ(draw_cached(state, cache, 120, 12), draw_fresh(state, 120, 12)) << "scrolled to " << scroll;
+    }
+    EXPECT_EQ(cache.preview.renders(), 3u);
+    state.scroll = 0;
+
+    EXPECT_EQ(draw_cached(state, cache, 120, 14), draw_fresh(state, 120, 14)) << "taller";
     EXPECT_EQ(cache.preview.renders(), 4u);
 
     std::filesystem::remove(file);
@@ -108,17 +110,16 @@ TEST(FrameCache, AStatusChangeShowsItsMessageAndTheReloadedItems) {
     dir.write("001-a/STATUS.md", "# Status\n");
     dir.write("002-b/STATUS.md", "# Status\n");
     AppState state{.items = {workstream(dir, "001-a"), workstream(dir, "002-b")}};
-    FrameCache cache(state);
+    FrameCache cache;
     expect_same_frames(state, cache, "first");
 
-    // What the status key does: the message, then a reload the loop tells the cache of.
+    // What the status key does: the message, then a reload.
     state.message = "Updated workstream 001-a to completed";
     expect_same_frames(state, cache, "message");
-    auto reloaded = state.items;
-    reloaded[0].status = "completed";
-    reloaded[1].summary = "Another summary";
+    std::vector<TrackedItem> reloaded{workstream(dir, "001-a", "completed"), workstream(dir, "002-b")};
+    reloaded[1] = TrackedItem(reloaded[1].base(), "002-b", "open", "Another summary", "2024-01-02", {3},
+                              TrackedKind::Workstream);
     state.refresh(std::move(reloaded));
-    cache.reload(state);
     expect_same_frames(state, cache, "reloaded");
     state.message.reset();
     expect_same_frames(state, cache, "message gone");

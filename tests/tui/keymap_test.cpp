@@ -17,7 +17,7 @@ constexpr KeyModifiers CONTROL{.shift = false, .control = true, .alt = false};
 constexpr KeyModifiers ALT{.shift = false, .control = false, .alt = true};
 
 TrackedItem item(std::string name, std::string status, TrackedKind kind = TrackedKind::Workstream) {
-    return TrackedItem{"/r/" + name, name, std::move(status), "s", "d", {}, kind};
+    return TrackedItem{SharedPath("/r"), name, std::move(status), "s", "d", {}, kind};
 }
 
 AppState three_open_items(Pane focus) {

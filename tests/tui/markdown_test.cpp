@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
 #include "tui/terminal/paragraph.h"
 
 namespace tavrin_workflow::tui {
@@ -267,41 +268,38 @@ TEST(MarkdownRobustness, AnyBytesRender) {
     for (int round = 0; round < 4; ++round) {
         for (int byte = 0; byte < 256; ++byte) binary += static_cast<char>(byte);
     }
-    const std::vector<std::pair<std::string, std::string>> inputs = {
-        {"NUL bytes", "a\0b\n\0"s},
-        {"binary", binary},
-        {"unclosed structures", "```\n> *a **b [c](\n<div\n- "},
-        {"stray closers", "**a* ]) </div> ``` ~~"},
-    };
-    for (const auto& [name, markdown] : inputs) {
-        SCOPED_TRACE(name);
-        for (std::uint16_t width : {0, 8, 60, 65535}) {
-            EXPECT_FALSE(render_markdown(markdown, width).empty());
+    // Widths below 8 count as 8, so 0 and 8 render alike; 60 and the widest
+    // differ only in how wide code frames are.
+    for (std::uint16_t width : {0, 8, 60, 65535}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(render("a\0b\n\0"s, width), (std::vector<std::string>{"a\uFFFDb", "\uFFFD"}));
+        EXPECT_EQ(render("**a* ]) </div> ``` ~~", width),
+                  std::vector<std::string>{"*[italic:a] ]) [gray:</div>] ``` ~~"});
+        // Every span is valid text, whatever the bytes were.
+        for (const Line& line : render_markdown(binary, width)) {
+            for (const Span& span : line.spans) EXPECT_TRUE(text::is_valid_utf8(span.text)) << span.text;
         }
     }
+    // An unclosed fence runs to the end of the document.
+    EXPECT_EQ(render("```\n> *a **b [c](\n<div\n- ", 20),
+              (std::vector<std::string>{"[frame:┌ code ────────────┐]", "[code:│ > *a **b [c](    │]",
+                                        "[code:│ <div             │]", "[code:│ -                │]",
+                                        "[frame:└──────────────────┘]"}));
     EXPECT_EQ(render("a\xFF\xC0 b"), std::vector<std::string>{"a\uFFFD\uFFFD b"});
     EXPECT_EQ(render("```\n\xFF\n```", 8), (std::vector<std::string>{"[frame:┌ code ┐]", "[code:│ \uFFFD    │]",
                                                                         "[frame:└──────┘]"}));
 }
 
-TEST(MarkdownRobustness, DeepNestingDoesNotCrash) {
-    const std::vector<std::pair<std::string, std::string>> inputs = {
-        {"block quotes", std::string(10000, '>') + " deep"},
-        {"lists", [] {
-             std::string s;
-             for (int i = 0; i < 10000; ++i) s += "- ";
-             return s + "deep";
-         }()},
-        {"emphasis openers", std::string(10000, '*') + "x"},
-        {"link openers", std::string(10000, '[') + "x"},
-    };
-    for (const auto& [name, markdown] : inputs) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(render_markdown(markdown, 60).empty());
-    }
-    const auto quoted = render_markdown(std::string(10000, '>') + " deep", 60);
-    ASSERT_EQ(quoted.size(), 1u);
-    EXPECT_EQ(quoted[0].spans.front().text.size(), 2u * 10000);
+TEST(MarkdownRobustness, DeepNestingRendersWhatItHolds) {
+    std::string lists;
+    for (int i = 0; i < 10000; ++i) lists += "- ";
+    // The innermost item's marker replaces every one before it.
+    EXPECT_EQ(render(lists + "deep", 60), std::vector<std::string>{"[marker:• ]deep"});
+    EXPECT_EQ(render(std::string(10000, '*') + "x", 60), std::vector<std::string>{std::string(10000, '*') + "x"});
+    EXPECT_EQ(render(std::string(10000, '[') + "x", 60), std::vector<std::string>{std::string(10000, '[') + "x"});
+    std::string marks;
+    for (int i = 0; i < 10000; ++i) marks += "> ";
+    EXPECT_EQ(render(std::string(10000, '>') + " deep", 60), std::vector<std::string>{"[marker:" + marks + "]deep"});
 }
 
 /// The first `count` rows that a paragraph wrapping `lines` at `wrap` columns shows.
@@ -389,11 +387,29 @@ TEST(MarkdownRobustness, LargeDocumentsRender) {
         "# Heading *one*\n\nA paragraph with **strong**, `code` and a [link](x.md).\nSecond line.\n\n"
         "- item one\n- item two\n  1. nested\n\n> quoted text\n\n```cpp\nint main() { return 0; }\n```\n\n"
         "<div>html</div>\n\n---\n\n";
+    const std::vector<std::string> section_lines = render(section, 60);
+    // More sections than a 16-bit count holds lines of.
+    constexpr std::size_t sections = 5000;
     std::string document;
-    while (document.size() < 10 * 1024 * 1024) document += section;
-    const std::string long_line(1024 * 1024, 'w');
-    for (const std::string& markdown : {document, long_line, "```\n" + long_line + "\n```\n"})
-        EXPECT_FALSE(render_markdown(markdown, 60).empty());
+    for (std::size_t i = 0; i < sections; ++i) document += section;
+    const std::vector<std::string> lines = render(document, 60);
+    ASSERT_GT(sections * section_lines.size(), 65536u);
+    ASSERT_EQ(lines.size(), sections * section_lines.size());
+    for (std::size_t at : {std::size_t{0}, lines.size() - section_lines.size()}) {
+        EXPECT_EQ(std::vector(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                              lines.begin() + static_cast<std::ptrdiff_t>(at + section_lines.size())),
+                  section_lines)
+            << at;
+    }
+
+    // A line wider than a 16-bit count of columns.
+    const std::string long_line(70001, 'w');
+    EXPECT_EQ(render(long_line, 60), std::vector<std::string>{long_line});
+    const std::vector<Line> code = render_markdown("```\n" + long_line + "\n```\n", 60);
+    // Header, 56 columns of code per line, footer.
+    ASSERT_EQ(code.size(), 2 + (long_line.size() + 55) / 56);
+    EXPECT_EQ(code[1].spans.front().text, "│ " + std::string(56, 'w') + " │");
+    EXPECT_EQ(code[code.size() - 2].spans.front().text, "│ w" + std::string(55, ' ') + " │");
 }
 
 }  // namespace

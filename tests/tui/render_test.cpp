@@ -9,6 +9,7 @@
 #include "tui/terminal/block.h"
 #include "tui/terminal/buffer.h"
 #include "tui/terminal/list.h"
+#include "tui/terminal/buffer_assert.h"
 
 namespace tavrin_workflow::tui {
 namespace {
@@ -18,6 +19,7 @@ using terminal::Buffer;
 using terminal::Color;
 using terminal::Modifiers;
 using terminal::Style;
+using terminal::testing::buffers_equal;
 using testing::TempDir;
 
 constexpr std::string_view HELP = "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
@@ -28,18 +30,52 @@ const Style HIGHLIGHT_DIM = terminal::style(Color::Black, Color::Cyan, Modifiers
 const Style DIM = terminal::style(std::nullopt, std::nullopt, Modifiers::dim);
 
 TrackedItem workstream(std::string name, std::string status = "open", std::filesystem::path path = "/nowhere") {
-    return TrackedItem{path / name, name, std::move(status), "Summary", "2024-01-02", {}, TrackedKind::Workstream};
+    return TrackedItem{SharedPath(std::move(path)), name, std::move(status), "Summary", "2024-01-02", {},
+                       TrackedKind::Workstream};
 }
 
-TrackedItem patch(std::string name, std::filesystem::path path, std::string status = "open") {
-    return TrackedItem{std::move(path), std::move(name), std::move(status), "Summary", "2024-01-02", {},
-                       TrackedKind::Patch};
+/// The patch whose file is `path`.
+TrackedItem patch(const std::filesystem::path& path, std::string status = "open") {
+    return TrackedItem{SharedPath(path.parent_path()), path.filename().string(), std::move(status),
+                       "Summary", "2024-01-02", {}, TrackedKind::Patch};
 }
 
 Buffer draw(const AppState& state, std::uint16_t width, std::uint16_t height) {
     Buffer buffer = Buffer::empty({0, 0, width, height});
     render(terminal::Frame{buffer.area, buffer}, state);
     return buffer;
+}
+
+/// `lines` as a screen in the default style, then `styles` laid over it in order.
+Buffer screen(const std::vector<std::string>& lines, const std::vector<std::pair<terminal::Rect, Style>>& styles = {}) {
+    Buffer buffer = Buffer::from_lines(lines);
+    for (const auto& [rect, style] : styles) buffer.set_style(rect, style);
+    return buffer;
+}
+
+/// The four edges of a pane, each a rectangle to style.
+std::vector<std::pair<terminal::Rect, Style>> border(terminal::Rect pane, Style style) {
+    const auto bottom = static_cast<std::uint16_t>(pane.y + pane.height - 1);
+    const auto right = static_cast<std::uint16_t>(pane.x + pane.width - 1);
+    return {{{pane.x, pane.y, pane.width, 1}, style},
+            {{pane.x, bottom, pane.width, 1}, style},
+            {{pane.x, pane.y, 1, pane.height}, style},
+            {{right, pane.y, 1, pane.height}, style}};
+}
+
+/// The cells of `buffer` inside `area`.
+Buffer cut(const Buffer& buffer, terminal::Rect area) {
+    Buffer part = Buffer::empty(area);
+    for (std::uint16_t y = area.top(); y < area.bottom(); ++y)
+        for (std::uint16_t x = area.left(); x < area.right(); ++x) part.at(x, y) = buffer.at(x, y);
+    return part;
+}
+
+/// Concatenates lists of styles.
+std::vector<std::pair<terminal::Rect, Style>> operator+(std::vector<std::pair<terminal::Rect, Style>> a,
+                                                        const std::vector<std::pair<terminal::Rect, Style>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 /// The symbols of `width` cells from (x, y), trailing spaces removed.
@@ -56,8 +92,7 @@ std::string preview_row(const Buffer& buffer, std::uint16_t y) { return text_at(
 
 TEST(Render, EmptyRepositoryScreen) {
     const AppState state{.items = {}};
-    const Buffer buffer = draw(state, 100, 9);
-    EXPECT_EQ(buffer.to_lines(), (std::vector<std::string>{
+    EXPECT_TRUE(buffers_equal(screen({
         "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌Preview─────────────────────────────────┐",
         "│  proposed (0)  ││No items with status `open`.          ││No tracked item selected.               │",
         "│> open (0)      ││                                      ││                                        │",
@@ -67,36 +102,52 @@ TEST(Render, EmptyRepositoryScreen) {
         "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
         "Help────────────────────────────────────────────────────────────────────────────────────────────────",
         "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
-    }));
-    for (std::uint16_t x = 1; x < 17; ++x) {
-        EXPECT_EQ(buffer.at(x, 1).style, PLAIN) << x;
-        EXPECT_EQ(buffer.at(x, 2).style, HIGHLIGHT) << x;
-    }
+    }, border({18, 0, 40, 7}, CYAN) + std::vector<std::pair<terminal::Rect, Style>>{{{1, 2, 16, 1}, HIGHLIGHT}}),
+                              draw(state, 100, 9)));
 }
 
 TEST(Render, PanesOf120By30AndThePreviewContentWidth) {
     TempDir dir;
     const auto file = dir.write("0001-code.md", "```\nx\n```\n");
-    const AppState state{.items = {patch("0001-code", file)}};
-    const Buffer buffer = draw(state, 120, 30);
-
-    for (auto [x, corner] : {std::pair{0, "┌"}, {17, "┐"}, {18, "┌"}, {57, "┐"}, {58, "┌"}, {119, "┐"}}) {
-        EXPECT_EQ(buffer.at(x, 0).symbol, corner) << x;
-    }
-    for (auto [x, corner] : {std::pair{0, "└"}, {17, "┘"}, {18, "└"}, {57, "┘"}, {58, "└"}, {119, "┘"}}) {
-        EXPECT_EQ(buffer.at(x, 27).symbol, corner) << x;
-    }
-    std::string help_border = "Help";
-    for (int column = 4; column < 120; ++column) help_border += "─";
-    EXPECT_EQ(text_at(buffer, 0, 28, 120), help_border);
-    EXPECT_EQ(text_at(buffer, 0, 29, 120), HELP);
-
-    // A code block's frame is exactly as wide as the content width it was given.
-    std::string header = "┌ code ";
-    for (int column = 7; column < 59; ++column) header += "─";
-    header += "┐";
-    EXPECT_EQ(text_at(buffer, 59, 1, 60), header);
-    EXPECT_EQ(buffer.at(119, 1).symbol, "│");
+    const AppState state{.items = {patch(file)}};
+    // The preview's content width is 60 columns: a code block's frame fills it.
+    const Style frame = terminal::style(Color::Yellow, Color::DarkGray, Modifiers::bold);
+    const Style code = terminal::style(Color::Green, Color::DarkGray);
+    EXPECT_TRUE(buffers_equal(screen({
+            "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌0001-code · PATCH───────────────────────────────────────────┐",
+            "│  proposed (0)  ││> [P] 0001-code                       ││┌ code ────────────────────────────────────────────────────┐│",
+            "│> open (1)      ││  2024-01-02 | Summary                │││ x                                                        ││",
+            "│  completed (0) ││                                      ││└──────────────────────────────────────────────────────────┘│",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "│                ││                                      ││                                                            │",
+            "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────────────────────────┘",
+            "Help────────────────────────────────────────────────────────────────────────────────────────────────────────────────────",
+            "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                                          ",
+        }, border({18, 0, 40, 28}, CYAN) + std::vector<std::pair<terminal::Rect, Style>>{
+            {{1, 2, 16, 1}, HIGHLIGHT}, {{19, 1, 38, 2}, HIGHLIGHT}, {{21, 2, 20, 1}, DIM},
+            {{59, 1, 60, 1}, frame}, {{59, 2, 60, 1}, code}, {{59, 3, 60, 1}, frame}}),
+        draw(state, 120, 30)));
 }
 
 TEST(Render, StatusCountsCoverEveryItemWhateverTheFilter) {
@@ -120,16 +171,17 @@ TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
         const char* second;
     };
     const Case cases[] = {
-        {{"/p", "0007-fix-typo", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
+        {{{}, "0007-fix-typo.md", "open", "Fix typo", "2024-05-01", {12, 7}, TrackedKind::Patch},
          "> [P] 0007-fix-typo",
          "  2024-05-01 | Fix typo | PRs 12, 7"},
-        {{"/w", "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
+        {{{}, "001-auth", "open", "Sign in", "2024-01-02", {}, TrackedKind::Workstream},
          "> [W] 001-auth",
          "  2024-01-02 | Sign in"},
-        {{"/p", "0002-x", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
+        {{{}, "0002-x.md", "open", "Fix\ntypo\r\nnow", "2024-05-01", {3}, TrackedKind::Patch},
          "> [P] 0002-x",
          "  2024-05-01 | Fixtyponow | PRs 3"},
-        {{"/p", "0003-long", "open", "A summary much longer than the list is wide", "2024-05-01", {}, TrackedKind::Patch},
+        {{{}, "0003-long.md", "open", "A summary much longer than the list is wide", "2024-05-01", {},
+          TrackedKind::Patch},
          "> [P] 0003-long",
          "  2024-05-01 | A summary much longer t"},
     };
@@ -144,38 +196,44 @@ TEST(Render, ItemRowsShowKindNameDateSummaryAndPrs) {
 TEST(Render, SelectedItemHighlightLiesOverTheDimRow) {
     AppState state{.items = {workstream("001-a"), workstream("002-b")}};
     state.selected = 1;
-    const Buffer buffer = draw(state, 100, 9);
-    EXPECT_EQ(item_row(buffer, 1), "  [W] 001-a");
-    EXPECT_EQ(item_row(buffer, 3), "> [W] 002-b");
-    EXPECT_EQ(item_row(buffer, 4), "  2024-01-02 | Summary");
-    // The second rows' text (columns 21 to 40) is DIM; the highlight covers the whole width.
-    for (std::uint16_t x = 19; x < 57; ++x) {
-        const bool text = x >= 21 && x < 41;
-        EXPECT_EQ(buffer.at(x, 1).style, PLAIN) << x;
-        EXPECT_EQ(buffer.at(x, 2).style, text ? DIM : PLAIN) << x;
-        EXPECT_EQ(buffer.at(x, 3).style, HIGHLIGHT) << x;
-        EXPECT_EQ(buffer.at(x, 4).style, text ? HIGHLIGHT_DIM : HIGHLIGHT) << x;
-    }
+    // The second rows' text is DIM; the highlight covers the whole width.
+    EXPECT_TRUE(buffers_equal(
+        screen({
+            "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌002-b · [STATUS] SPEC UX PLAN TASKS─────┐",
+            "│  proposed (0)  ││  [W] 001-a                           ││Missing artifact:                       │",
+            "│> open (2)      ││  2024-01-02 | Summary                ││/nowhere/002-b/STATUS.md                │",
+            "│  completed (0) ││> [W] 002-b                           ││                                        │",
+            "│                ││  2024-01-02 | Summary                ││Failed to read artifact: No such file or│",
+            "│                ││                                      ││directory (os error 2)                  │",
+            "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
+            "Help────────────────────────────────────────────────────────────────────────────────────────────────",
+            "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
+        }, border({18, 0, 40, 7}, CYAN) + std::vector<std::pair<terminal::Rect, Style>>{
+            {{1, 2, 16, 1}, HIGHLIGHT}, {{21, 2, 20, 1}, DIM}, {{19, 3, 38, 2}, HIGHLIGHT}, {{21, 4, 20, 1}, DIM}}),
+        draw(state, 100, 9)));
 }
 
 TEST(Render, OnlyTheFocusedPaneIsCyan) {
-    const std::uint16_t left[] = {0, 18, 58};
-    const std::uint16_t right[] = {17, 57, 99};
+    const std::vector<std::string> lines = {
+        "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌001-a · [STATUS] SPEC UX PLAN TASKS─────┐",
+        "│  proposed (0)  ││> [W] 001-a                           ││Missing artifact:                       │",
+        "│> open (1)      ││  2024-01-02 | Summary                ││/nowhere/001-a/STATUS.md                │",
+        "│  completed (0) ││                                      ││                                        │",
+        "│                ││                                      ││Failed to read artifact: No such file or│",
+        "│                ││                                      ││directory (os error 2)                  │",
+        "└────────────────┘└──────────────────────────────────────┘└────────────────────────────────────────┘",
+        "Help────────────────────────────────────────────────────────────────────────────────────────────────",
+        "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit                      ",
+    };
+    const std::vector<std::pair<terminal::Rect, Style>> selections = {
+        {{1, 2, 16, 1}, HIGHLIGHT}, {{19, 1, 38, 2}, HIGHLIGHT}, {{21, 2, 20, 1}, DIM}};
+    const terminal::Rect panes[] = {{0, 0, 18, 7}, {18, 0, 40, 7}, {58, 0, 42, 7}};
     for (Pane focus : {Pane::Statuses, Pane::TrackedItems, Pane::Preview}) {
         AppState state{.items = {workstream("001-a")}};
         state.focus = focus;
-        const Buffer buffer = draw(state, 100, 9);
-        for (int pane = 0; pane < 3; ++pane) {
-            const Style expected = pane == static_cast<int>(focus) ? CYAN : PLAIN;
-            for (auto [x, y] : {std::pair{left[pane], 0}, {left[pane] + 1, 0}, {right[pane], 0}, {left[pane], 3},
-                                {right[pane], 6}}) {
-                EXPECT_EQ(buffer.at(x, y).style, expected) << "pane " << pane << " at " << x << "," << y;
-            }
-        }
-        EXPECT_EQ(buffer.at(0, 7).style, PLAIN);
-        EXPECT_EQ(buffer.at(50, 7).style, PLAIN);
-        EXPECT_EQ(buffer.at(1, 2).style, HIGHLIGHT);
-        EXPECT_EQ(buffer.at(19, 1).style, HIGHLIGHT);
+        EXPECT_TRUE(buffers_equal(screen(lines, border(panes[static_cast<int>(focus)], CYAN) + selections),
+                                  draw(state, 100, 9)))
+            << "focus " << static_cast<int>(focus);
     }
 }
 
@@ -190,10 +248,11 @@ TEST(Render, HelpLineShowsTheMessageOrTheKeysCutAtTheEdge) {
 }
 
 TEST(Render, ListScrollsByWholeEntriesToShowTheSelection) {
-    AppState state{.items = {}};
+    std::vector<TrackedItem> items;
     for (int number = 1; number <= 30; ++number) {
-        state.items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
+        items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
     }
+    AppState state{.items = std::move(items)};
     const auto first_rows = [](const Buffer& buffer) {
         std::vector<std::string> rows;
         for (std::uint16_t y = 1; y <= 10; y += 2) rows.push_back(item_row(buffer, y));
@@ -213,25 +272,16 @@ TEST(Render, ListScrollsByWholeEntriesToShowTheSelection) {
                                                                           "  [W] item-05"}));
 }
 
-/// The first cell inside `area` where the two buffers differ, as "x,y"; empty when none does.
-std::string first_difference(const Buffer& actual, const Buffer& expected, terminal::Rect area) {
-    for (std::uint16_t y = area.top(); y < area.bottom(); ++y) {
-        for (std::uint16_t x = area.left(); x < area.right(); ++x) {
-            if (!(actual.at(x, y) == expected.at(x, y))) return std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    return "";
-}
-
 TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
-    AppState state{.items = {}};
+    std::vector<TrackedItem> items;
     for (int number = 1; number <= 40; ++number) {
-        state.items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
+        items.push_back(workstream("item-" + std::string(number < 10 ? "0" : "") + std::to_string(number)));
     }
+    AppState state{.items = std::move(items)};
     // The list of every entry, as the pane would draw it if it built them all.
     std::vector<terminal::ListItem> entries;
     for (const TrackedItem& item : state.items) {
-        entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + item.display_name, PLAIN}}, {}},
+        entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + std::string(item.display_name()), PLAIN}}, {}},
                                               terminal::Line{{{"2024-01-02 | Summary", DIM}}, {}}}});
     }
     const terminal::Block block{.borders = terminal::Borders::all, .border_style = CYAN, .title = "Tracked Items"};
@@ -239,14 +289,15 @@ TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
     for (std::uint16_t height : {3, 4, 5, 6, 7, 8, 14, 15}) {
         for (std::size_t selected : {0u, 1u, 4u, 5u, 6u, 20u, 39u}) {
             state.selected = selected;
-            const Buffer screen = draw(state, 100, height);
-            Buffer expected = Buffer::empty(screen.area);
+            const Buffer drawn = draw(state, 100, height);
+            Buffer expected = Buffer::empty(drawn.area);
             const terminal::Rect pane{18, 0, 40, static_cast<std::uint16_t>(height - 2)};
             terminal::render(block, pane, expected);
             terminal::render(terminal::List{.items = entries, .selected = selected, .highlight_style = HIGHLIGHT,
                                             .highlight_symbol = "> "},
                              terminal::inner(block, pane), expected);
-            EXPECT_EQ(first_difference(screen, expected, pane), "") << "height " << height << ", selected " << selected;
+            EXPECT_TRUE(buffers_equal(cut(expected, pane), cut(drawn, pane)))
+                << "height " << height << ", selected " << selected;
         }
     }
 }
@@ -312,7 +363,7 @@ TEST(Render, PlaceholdersForAnEmptyFilterAndAMissingArtifact) {
 TEST(Render, OneColumnPreviewStillDraws) {
     TempDir dir;
     const auto file = dir.write("0001-code.md", "```\nsome code\n```\n");
-    const AppState state{.items = {patch("0001-code", file)}};
+    const AppState state{.items = {patch(file)}};
     EXPECT_EQ(draw(state, 1, 6).to_lines(), (std::vector<std::string>{"┐", "│", "│", "┘", "H", "T"}));
 }
 
@@ -320,8 +371,8 @@ TEST(Render, ControlCharactersReachTheScreenOnlyAsPrintableCells) {
     TempDir dir;
     const std::string name = "0001-\x1b[2J";
     const auto file = dir.write(name + ".md", "Clear\x1b[2Jnow\ttab \x1b]0;title\x07 c1\xc2\x9b\xc2\x85 end\n");
-    AppState state{.items = {patch(name, file)}};
-    state.items[0].summary = "sum\x1b[31mred\x7f";
+    AppState state{.items = {TrackedItem(SharedPath(file.parent_path()), file.filename().string(), "open",
+                                         "sum\x1b[31mred\x7f", "2024-01-02", {}, TrackedKind::Patch)}};
     const Buffer buffer = draw(state, 120, 30);
 
     for (std::uint16_t y = 0; y < 30; ++y) {

@@ -8,12 +8,17 @@ namespace {
 using status::TrackedKind;
 
 TrackedItem item(std::string name, std::string status, TrackedKind kind = TrackedKind::Workstream) {
-    return TrackedItem{"/repo/" + name, std::move(name), std::move(status), "", "", {}, kind};
+    return TrackedItem{SharedPath("/repo"), name, std::move(status), "", "", {}, kind};
+}
+
+std::vector<std::size_t> positions(const AppState& state) {
+    const VisibleList visible = visible_indices(state);
+    return {visible.begin(), visible.end()};
 }
 
 std::string current_name(const AppState& state) {
     const TrackedItem* current = state.current_item();
-    return current ? current->display_name : "<none>";
+    return current ? std::string(current->display_name()) : "<none>";
 }
 
 /// alpha (open), beta (completed), gamma (open), filtered on "open".
@@ -34,11 +39,11 @@ TEST(AppState, StartsOnTheOpenFilterWithTheItemPaneFocused) {
 TEST(AppState, VisibleListMatchesTheFilterExactly) {
     AppState state{.items = {item("a", "open"), item("b", "Open"), item("c", "completed"), item("d", "open "),
                              item("e", "open"), item("f", "proposed")}};
-    EXPECT_EQ(visible_indices(state), (std::vector<std::size_t>{0, 4}));
+    EXPECT_EQ(positions(state), (std::vector<std::size_t>{0, 4}));
     state.status_index = 0;
-    EXPECT_EQ(visible_indices(state), std::vector<std::size_t>{5});
+    EXPECT_EQ(positions(state), std::vector<std::size_t>{5});
     state.status_index = 2;
-    EXPECT_EQ(visible_indices(state), std::vector<std::size_t>{2});
+    EXPECT_EQ(positions(state), std::vector<std::size_t>{2});
 }
 
 TEST(AppState, CurrentItemIsThePositionInTheVisibleList) {
@@ -187,7 +192,7 @@ TEST(AppState, RefreshPicksTheFirstOfTwoItemsSharingTheName) {
     state.selected = 1;
     state.refresh(state.items);
     EXPECT_EQ(state.selected, 0u);
-    EXPECT_EQ(state.current_item()->kind, TrackedKind::Workstream);
+    EXPECT_EQ(state.current_item()->kind(), TrackedKind::Workstream);
 }
 
 TEST(AppState, RefreshKeepsTheArtifactOnlyWhenTheNewItemOffersIt) {

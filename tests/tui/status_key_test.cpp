@@ -40,7 +40,7 @@ TEST_F(StatusKey, WritesTheNextStatusAfterTheLoadedOneWithTodaysDate) {
 
     // The cycled item left the "open" list; the position stays.
     ASSERT_NE(state.current_item(), nullptr);
-    EXPECT_EQ(state.current_item()->display_name, "002-billing");
+    EXPECT_EQ(state.current_item()->display_name(), "002-billing");
 }
 
 TEST_F(StatusKey, WithNothingVisibleOnlyReloads) {
@@ -61,7 +61,7 @@ TEST_F(StatusKey, NeverChangesAnItemOtherThanTheSelectedOne) {
     auto state = load();
     ASSERT_EQ(state.items.size(), 2u);
     state.selected = 1;
-    ASSERT_EQ(state.current_item()->display_name, "0001-fix.v2");
+    ASSERT_EQ(state.current_item()->display_name(), "0001-fix.v2");
 
     ASSERT_TRUE(cycle_status(state, repo.path()));
     EXPECT_EQ(slurp(repo / "workflow/patches/0001-fix.md"), front_matter("open"));

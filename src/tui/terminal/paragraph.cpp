@@ -148,17 +148,22 @@ private:
 
 }  // namespace
 
-std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width, std::size_t limit) {
-    std::vector<Line> rows;
-    for (const Line& source : paragraph.lines) {
+void append_display_rows(std::span<const Line> lines, Wrap wrap, std::uint16_t width, std::size_t limit,
+                         std::vector<Line>& rows) {
+    for (const Line& source : lines) {
         if (rows.size() >= limit) break;
         const Line line = without_line_breaks(source);
-        if (paragraph.wrap == Wrap::none) {
+        if (wrap == Wrap::none) {
             rows.push_back(line);
         } else if (width > 0) {
             WordWrapper(width, limit, rows).wrap(line);
         }
     }
+}
+
+std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width, std::size_t limit) {
+    std::vector<Line> rows;
+    append_display_rows(paragraph.lines, paragraph.wrap, width, limit, rows);
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "tui/terminal/buffer.h"
@@ -35,6 +36,11 @@ struct Paragraph {
 /// dropped, joining the text on both sides.
 [[nodiscard]] std::vector<Line> display_rows(const Paragraph& paragraph, std::uint16_t width,
                                              std::size_t limit = SIZE_MAX);
+
+/// The same rows of `lines` appended to `rows`, until `rows` holds at least
+/// `limit`: rows of more lines can be added later where these stop.
+void append_display_rows(std::span<const Line> lines, Wrap wrap, std::uint16_t width, std::size_t limit,
+                         std::vector<Line>& rows);
 
 void render(const Paragraph& paragraph, Rect area, Buffer& buffer);
 
