@@ -102,8 +102,8 @@ def include_fault(source: str, line: str):
     return None
 
 
-def main() -> int:
-    src = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "src"
+def faults_in(src: Path) -> list:
+    """Each include under `src` that the arrows do not allow, as a line."""
     faults = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in {".h", ".cpp"}:
@@ -117,6 +117,12 @@ def main() -> int:
             fault = include_fault(source, line)
             if fault:
                 faults.append(f"{relative}:{number}: {fault}")
+    return faults
+
+
+def main() -> int:
+    src = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "src"
+    faults = faults_in(src)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -3,8 +3,6 @@
 the arrows allow and names each one they do not."""
 import importlib.util
 import re
-import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -12,15 +10,21 @@ from pathlib import Path
 CHECKER = Path(__file__).resolve().parent / "check_layers.py"
 CMAKE_LISTS = CHECKER.parent.parent / "CMakeLists.txt"
 
+# Loaded once and called in this process: an interpreter per case would cost
+# more than every check together.
+_spec = importlib.util.spec_from_file_location("check_layers", CHECKER)
+checker = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(checker)
 
-def check(files: dict) -> subprocess.CompletedProcess:
-    """Runs the checker over a src/ tree holding `files` (path -> text)."""
+
+def check(files: dict) -> list:
+    """The checker's fault lines over a src/ tree holding `files` (path -> text)."""
     with tempfile.TemporaryDirectory() as directory:
         src = Path(directory)
         for relative, text in files.items():
             (src / relative).parent.mkdir(parents=True, exist_ok=True)
             (src / relative).write_text(text, encoding="utf-8")
-        return subprocess.run([sys.executable, str(CHECKER), str(src)], capture_output=True, text=True, check=False)
+        return checker.faults_in(src)
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -39,8 +43,7 @@ class CheckLayersTest(unittest.TestCase):
         }
         for name, files in cases.items():
             with self.subTest(name):
-                run = check(files)
-                self.assertEqual((run.returncode, run.stdout), (0, ""))
+                self.assertEqual(check(files), [])
 
     def test_each_fault_is_named(self):
         cases = {
@@ -83,14 +86,10 @@ class CheckLayersTest(unittest.TestCase):
         }
         for name, (files, fault) in cases.items():
             with self.subTest(name):
-                run = check(files)
-                self.assertEqual((run.returncode, run.stdout), (1, fault + "\n"))
+                self.assertEqual(check(files), [fault])
 
 
     def test_the_arrows_are_the_links_of_the_build(self):
-        spec = importlib.util.spec_from_file_location("check_layers", CHECKER)
-        checker = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(checker)
         layers = {}
         for call in re.findall(r"^tavrin_layer\(([^)]*)\)", CMAKE_LISTS.read_text(encoding="utf-8"), re.MULTILINE):
             name, *words = call.split()
