@@ -45,7 +45,9 @@ struct StatusWords {
     std::string filter;
 };
 
-void add_status_words(CLI::App& parent, StatusWords& words, const std::string& label) {
+void add_status_words(CLI::App& parent, StatusWords& words, status::TrackedKind kind) {
+    const std::string label(status::word(kind));
+    const std::string plural(status::directory_word(kind));
     words.command = parent.add_subcommand("status", "Show a " + label + "'s status, list " + label +
                                                         " statuses, or change one");
     words.command->require_subcommand(0, 1);
@@ -66,7 +68,7 @@ void add_status_words(CLI::App& parent, StatusWords& words, const std::string& l
             "", "pull-request number"));
     words.set->add_flag("--clear-prs", words.clear_prs, "Remove the stored PRs (wins over --pr)");
 
-    words.list = words.command->add_subcommand("list", "List the " + label + "s with their statuses");
+    words.list = words.command->add_subcommand("list", "List the " + plural + " with their statuses");
     words.filter_option =
         words.list->add_option("--status", words.filter, "Only the items with this status")->type_name("<value>");
     // Set only now: sub-commands inherit the footer they were made under,
@@ -189,10 +191,10 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     auto* patch_new = patch->add_subcommand("new", "Create a patch");
     patch_new->add_option("name", patch_name, "The patch's name")->required();
     StatusWords patch_status;
-    add_status_words(*patch, patch_status, "patch");
+    add_status_words(*patch, patch_status, status::TrackedKind::Patch);
 
     StatusWords workstream_status;
-    add_status_words(app, workstream_status, "workstream");
+    add_status_words(app, workstream_status, status::TrackedKind::Workstream);
 
     bool force_hooks = false;
     auto* hooks = app.add_subcommand("hooks", "Install the git hooks that keep `updated` dates current");
