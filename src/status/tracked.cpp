@@ -30,11 +30,16 @@ namespace {
 
 bool is_name(const fs::path& name) { return !name.empty() && name != "." && name != ".."; }
 
-/// The last component, trailing separators and "." ignored; none for "..", the root or nothing.
-std::optional<std::string> file_name(const fs::path& item) {
+/// Stands for the name of an item whose path ends in none: it is no UTF-8,
+/// so its display name is the fixed text.
+constexpr std::string_view NO_NAME = "\xFF";
+
+/// The last component, trailing separators and "." ignored; `NO_NAME` for
+/// "..", the root or nothing.
+std::string file_name(const fs::path& item) {
     auto name = item.filename();
     if (name.empty() || name == ".") name = item.parent_path().filename();
-    if (!is_name(name)) return std::nullopt;
+    if (!is_name(name)) return std::string(NO_NAME);
     return name.native();
 }
 
@@ -46,9 +51,7 @@ std::string_view strip_md_suffixes(std::string_view name) {
 }  // namespace
 
 std::string display_name(TrackedKind kind, const fs::path& item) {
-    auto name = file_name(item);
-    if (!name) return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
-    return std::string(entry_display_name(kind, *name));
+    return std::string(entry_display_name(kind, file_name(item)));
 }
 
 std::string_view entry_display_name(TrackedKind kind, std::string_view name) {
@@ -95,12 +98,15 @@ Result<TrackedEntries> list_tracked_entries(const fs::path& root, TrackedKind ki
     return listed;
 }
 
-Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
-    auto listed = TRY(list_tracked_entries(root, kind));
+std::vector<fs::path> TrackedEntries::paths() const {
     std::vector<fs::path> paths;
-    paths.reserve(listed.names.size());
-    for (const auto& name : listed.names) paths.push_back(listed.base / name);
+    paths.reserve(names.size());
+    for (const auto& name : names) paths.push_back(base / name);
     return paths;
+}
+
+Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
+    return TRY(list_tracked_entries(root, kind)).paths();
 }
 
 Error not_found_error(std::string_view reference, TrackedKind kind) {
@@ -111,6 +117,17 @@ Error not_found_error(std::string_view reference, TrackedKind kind) {
 }
 
 namespace {
+
+/// U+FFFD, which stands for each invalid sequence of a name as it is shown.
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+/// Whether the name as shown, `name`, is what the reference names: the
+/// whole name (a patch's without ".md"), or its id before the first "-".
+bool names_reference(TrackedKind kind, std::string_view name, std::string_view reference) {
+    const std::string_view compared = kind == TrackedKind::Workstream ? name : strip_md_suffixes(name);
+    const auto dash = name.find('-');
+    return compared == reference || (dash != std::string_view::npos && name.substr(0, dash) == reference);
+}
 
 /// The path with its last component's extension set to "md"; a path that
 /// ends without a name (a separator, "..") stays as it is.
@@ -133,21 +150,23 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
         if (auto md = with_md_extension(joined); files::is_regular_file(md)) return md;
     }
 
+    // Only a name that matches as its bytes stand, or any name when the
+    // reference holds a replacement character, is worth its shown form.
+    const bool replaced_reference = reference.find(REPLACEMENT) != std::string_view::npos;
     std::optional<fs::path> match;
     std::size_t matches = 0;
-    for (const auto& entry : TRY(files::list_directory(base))) {
+    TRY(files::visit_directory(base, [&](const files::DirEntry& entry) -> Result<> {
         auto type = TRY(context(files::entry_type(base, entry),
                                 [&] { return path_message("Failed to inspect ", base / entry.name); }));
-        if (type != files::FileType::directory && type != files::FileType::regular) continue;
-        auto name = text::lossy_utf8(entry.name);
-        std::string_view compared = kind == TrackedKind::Workstream ? std::string_view(name) : strip_md_suffixes(name);
-        auto dash = name.find('-');
-        bool by_id = dash != std::string::npos && std::string_view(name).substr(0, dash) == reference;
-        if (compared == reference || by_id) {
+        if (type != files::FileType::directory && type != files::FileType::regular) return {};
+        const bool raw = names_reference(kind, entry.name, reference);
+        if (!raw && !replaced_reference) return {};
+        if (!text::is_valid_utf8(entry.name) ? names_reference(kind, text::lossy_utf8(entry.name), reference) : raw) {
             ++matches;
             match = base / entry.name;
         }
-    }
+        return {};
+    }));
     if (matches == 1) return *match;
     if (matches == 0) return std::unexpected(not_found_error(reference, kind));
     return fail(capitalize(word(kind)) + " reference is ambiguous: " + std::string(reference));
