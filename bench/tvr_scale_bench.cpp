@@ -10,7 +10,9 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
+#include "paired_runs.h"
 #include "scale_repository.h"
 #include "tui/data.h"
 #include "tui/keymap.h"
@@ -42,10 +44,9 @@ void draw(term::Terminal& terminal, const tui::AppState& state, tui::FrameCache&
 }
 
 double median_floor_seconds(const ScaleRepository& repository) {
-    double runs[5];
+    std::vector<double> runs(5);
     for (double& run : runs) run = read_floor_seconds(repository.root(), BOTH);
-    std::ranges::sort(runs);
-    return runs[2];
+    return median(std::move(runs));
 }
 
 void scale_args(benchmark::internal::Benchmark* b) {
@@ -58,9 +59,9 @@ void TvrFirstFrame(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         (void)read_floor_seconds(repository.root(), BOTH);
-        double floor_total = 0, frame_total = 0;
+        PairedRuns pairs;
         for (auto _ : bench) {
-            floor_total += read_floor_seconds(repository.root(), BOTH);
+            const double floor = read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
             tui::AppState state{.items = tui::load_items(repository.root()).value()};
             tui::FrameCache cache(state);
@@ -68,10 +69,9 @@ void TvrFirstFrame(benchmark::State& bench) {
             draw(terminal, state, cache);
             const std::chrono::duration<double> taken = Clock::now() - start;
             bench.SetIterationTime(taken.count());
-            frame_total += taken.count();
+            pairs.add(floor, taken.count());
         }
-        bench.counters["floor_ms"] = floor_total / static_cast<double>(bench.iterations()) * 1e3;
-        bench.counters["x_floor"] = frame_total / floor_total;
+        pairs.report(bench);
     } catch (const std::exception& error) {
         bench.SkipWithError(error.what());
     }
