@@ -46,10 +46,6 @@ FileType file_type(mode_t mode) {
     return FileType::other;
 }
 
-struct CloseDirectory {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
 std::optional<FileType> listed_type(unsigned char d_type) {
     switch (d_type) {
         case DT_REG: return FileType::regular;
@@ -446,30 +442,28 @@ Result<> visit_directory(const path& directory, const std::function<Result<>(con
 
 Result<> visit_directory(const Directory& directory, const path& shown,
                          const std::function<Result<>(const DirEntry&)>& visit) {
-    // A listing of its own, from the first entry, that leaves `directory` open.
-    const int listed = ::fcntl(directory.fd_, F_DUPFD_CLOEXEC, 0);
-    std::unique_ptr<DIR, CloseDirectory> listing(listed < 0 ? nullptr : ::fdopendir(listed));
-    if (!listing) {
-        const int error = errno;
-        if (listed >= 0) ::close(listed);
-        return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(error)));
-    }
-    ::rewinddir(listing.get());
+    // From the first entry, straight from the kernel: a DIR stream would
+    // need a descriptor of its own and three calls more to set it up.
+    if (::lseek(directory.fd_, 0, SEEK_SET) < 0)
+        return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(errno)));
+    alignas(dirent64) char block[32 * 1024];
     DirEntry visited;
     for (;;) {
-        // readdir tells the end from a failure only through errno.
-        errno = 0;
-        const dirent* entry = ::readdir(listing.get());
-        if (!entry) {
-            if (errno != 0)
-                return std::unexpected(with_cause(path_message("Failed to inspect ", shown), os_error(errno)));
-            return {};
+        const ssize_t length = ::getdents64(directory.fd_, block, sizeof block);
+        if (length < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(with_cause(path_message("Failed to inspect ", shown), os_error(errno)));
         }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        visited.name.assign(name);
-        visited.type = listed_type(entry->d_type);
-        TRY(visit(visited));
+        if (length == 0) return {};
+        for (ssize_t at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            visited.name.assign(name);
+            visited.type = listed_type(entry->d_type);
+            TRY(visit(visited));
+        }
     }
 }
 

@@ -155,7 +155,8 @@ struct DirEntry {
 /// be opened, "Failed to inspect {directory}" when an entry cannot be read.
 [[nodiscard]] Result<std::vector<DirEntry>> list_directory(const path& directory);
 /// `list_directory` of a directory already open, from its first entry on;
-/// `shown` names it in "Failed to inspect {shown}".
+/// `shown` names it in "Failed to inspect {shown}". One listing of a
+/// directory at a time: they share its read position.
 [[nodiscard]] Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
 
 /// `list_directory` without the list: each entry is handed to `visit` as it
