@@ -126,6 +126,9 @@ Result<> validate_workstream_at(const fs::path& root, const Workstream& workstre
                                 std::size_t& counter) {
     const Entry status_file(workstream, "STATUS.md", work.relative);
     TRY(StatusFile::read(workstream.at, workstream.at_path, status_file.relative(), work.reader));
+    // Under a `contracts` that is no folder nothing is a contract: one look
+    // at it stands for the three at what would be inside.
+    if (Entry(workstream, "contracts", work.relative).type() != files::FileType::directory) return {};
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::OpenApi, work, counter));
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::AsyncApi, work, counter));
     return validate_schemas(root, workstream, work, counter);

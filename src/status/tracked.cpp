@@ -30,16 +30,11 @@ namespace {
 
 bool is_name(const fs::path& name) { return !name.empty() && name != "." && name != ".."; }
 
-/// Stands for the name of an item whose path ends in none: it is no UTF-8,
-/// so its display name is the fixed text.
-constexpr std::string_view NO_NAME = "\xFF";
-
-/// The last component, trailing separators and "." ignored; `NO_NAME` for
-/// "..", the root or nothing.
-std::string file_name(const fs::path& item) {
+/// The last component, trailing separators and "." ignored; none for "..", the root or nothing.
+std::optional<std::string> file_name(const fs::path& item) {
     auto name = item.filename();
     if (name.empty() || name == ".") name = item.parent_path().filename();
-    if (!is_name(name)) return std::string(NO_NAME);
+    if (!is_name(name)) return std::nullopt;
     return name.native();
 }
 
@@ -51,7 +46,9 @@ std::string_view strip_md_suffixes(std::string_view name) {
 }  // namespace
 
 std::string display_name(TrackedKind kind, const fs::path& item) {
-    return std::string(entry_display_name(kind, file_name(item)));
+    auto name = file_name(item);
+    if (!name) return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
+    return std::string(entry_display_name(kind, *name));
 }
 
 std::string_view entry_display_name(TrackedKind kind, std::string_view name) {
