@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "paired_runs.h"
 #include "scale_repository.h"
 
 extern char** environ;
@@ -109,12 +110,6 @@ private:
     std::vector<fs::path> patches_;
 };
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void HookCommit(benchmark::State& state) {
     try {
         const auto count = static_cast<std::size_t>(state.range(0));
@@ -140,9 +135,9 @@ void HookCommit(benchmark::State& state) {
             differences.push_back(hooked - floor);
             floors.push_back(floor);
         }
-        state.counters["floor_ms"] = median(floors) * 1e3;
-        state.counters["hook_ms"] = median(differences) * 1e3;
-        state.counters["hook_ms_per_item"] = median(differences) / static_cast<double>(touched) * 1e3;
+        state.counters["floor_ms"] = bench::median(floors) * 1e3;
+        state.counters["hook_ms"] = bench::median(differences) * 1e3;
+        state.counters["hook_ms_per_item"] = bench::median(differences) / static_cast<double>(touched) * 1e3;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }

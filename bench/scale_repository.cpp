@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "programs/read_floor.h"
 
@@ -70,10 +71,48 @@ constexpr std::string_view PATCH_BODY =
     "\n# Patch\n\n## Summary\n\nThe redirect keeps the query string.\n\n## Scope\n\n"
     "- The login handler\n- Not the logout path\n\n## Validation\n\n- An end-to-end test of the redirect\n";
 
+std::string openapi(std::string_view topic) {
+    const std::string name(topic);
+    return "openapi: 3.1.1\ninfo:\n  title: \"" + name + " API\"\n  version: 0.1.0\npaths:\n  /" + name +
+           ":\n    get:\n      summary: List the " + name + " records\n      responses:\n        '200':\n"
+           "          description: The records, newest first\n    post:\n      summary: Add one\n"
+           "      responses:\n        '201':\n          description: Created\n  /" + name + "/{id}:\n"
+           "    get:\n      parameters:\n        - name: id\n          in: path\n          required: true\n"
+           "      responses:\n        '200':\n          description: The record\n        '404':\n"
+           "          description: No such record\n";
+}
+
+std::string asyncapi(std::string_view topic) {
+    const std::string name(topic);
+    return "asyncapi: 3.0.0\ninfo:\n  title: \"" + name + " Events\"\n  version: 0.1.0\nchannels:\n  " + name +
+           "Changed:\n    address: " + name + ".changed\n    messages:\n      changed:\n"
+           "        payload:\n          type: object\noperations:\n  send" + name + "Changed:\n"
+           "    action: send\n    channel:\n      $ref: '#/channels/" + name + "Changed'\n";
+}
+
+std::string schema(std::string_view topic, std::string_view title) {
+    return "{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n"
+           "  \"$id\": \"https://example.com/schemas/" + std::string(topic) + "/" + std::string(title) +
+           ".schema.json\",\n  \"title\": \"" + std::string(title) + "\",\n  \"type\": \"object\",\n"
+           "  \"properties\": {\"id\": {\"type\": \"string\"}, \"created\": {\"type\": \"string\", "
+           "\"format\": \"date-time\"}, \"tags\": {\"type\": \"array\", \"items\": {\"type\": \"string\"}}},\n"
+           "  \"required\": [\"id\"],\n  \"additionalProperties\": false\n}\n";
+}
+
+void write_contracts(const std::string& folder, std::string_view topic) {
+    make_directory(folder + "/contracts");
+    make_directory(folder + "/contracts/schemas");
+    write_file(folder + "/contracts/openapi.yaml", openapi(topic));
+    write_file(folder + "/contracts/asyncapi.yaml", asyncapi(topic));
+    write_file(folder + "/contracts/schemas/record.schema.json", schema(topic, "record"));
+    write_file(folder + "/contracts/schemas/event.schema.json", schema(topic, "event"));
+}
+
 }  // namespace
 
-ScaleRepository::ScaleRepository(std::size_t count)
-    : root_(fs::temp_directory_path() / ("tavrin-scale-" + std::to_string(::getpid()) + "-" + std::to_string(count))),
+ScaleRepository::ScaleRepository(std::size_t count, Contracts contracts)
+    : root_(fs::temp_directory_path() / ("tavrin-scale-" + std::to_string(::getpid()) + "-" + std::to_string(count) +
+                                         (contracts == Contracts::each_workstream ? "-contracts" : ""))),
       count_(count) {
     fs::remove_all(root_);
     fs::create_directories(root_ / ".git");
@@ -90,6 +129,7 @@ ScaleRepository::ScaleRepository(std::size_t count)
         write_file(folder + "/STATUS.md", front_matter(number, topic) + std::string(STATUS_BODY));
         write_file(folder + "/spec.md", SPEC);
         write_file(folder + "/plan.md", PLAN);
+        if (contracts == Contracts::each_workstream) write_contracts(folder, topic);
         write_file(patches + id(number, count, 4) + "-" + std::string(topic) + ".md",
                    front_matter(number + 1, topic) + std::string(PATCH_BODY));
     }
@@ -100,10 +140,12 @@ ScaleRepository::~ScaleRepository() {
     fs::remove_all(root_, ignored);
 }
 
-const ScaleRepository& scale_repository(std::size_t count) {
-    static std::map<std::size_t, std::unique_ptr<ScaleRepository>> generated;
-    auto& repository = generated[count];
-    if (!repository) repository = std::make_unique<ScaleRepository>(count);
+std::string ScaleRepository::middle_id() const { return id(count_ / 2 + 1, count_, 3); }
+
+const ScaleRepository& scale_repository(std::size_t count, Contracts contracts) {
+    static std::map<std::pair<std::size_t, Contracts>, std::unique_ptr<ScaleRepository>> generated;
+    auto& repository = generated[{count, contracts}];
+    if (!repository) repository = std::make_unique<ScaleRepository>(count, contracts);
     return *repository;
 }
 

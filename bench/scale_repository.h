@@ -11,19 +11,26 @@
 
 namespace bench {
 
-/// A repository of `count` workstreams (STATUS.md, spec.md and plan.md each)
-/// and `count` patches, with front matter like the commands write: the three
-/// statuses in turn, a summary, a date, PR numbers on every fourth item.
-/// Removed when destroyed.
+/// Whether each workstream carries contracts: an OpenAPI and an AsyncAPI
+/// document and two JSON Schema files, each a few paths, channels or
+/// properties long.
+enum class Contracts { none, each_workstream };
+
+/// A repository of `count` workstreams (STATUS.md, spec.md and plan.md each,
+/// and the contracts when asked for) and `count` patches, with front matter
+/// like the commands write: the three statuses in turn, a summary, a date,
+/// PR numbers on every fourth item. Removed when destroyed.
 class ScaleRepository {
 public:
-    explicit ScaleRepository(std::size_t count);
+    explicit ScaleRepository(std::size_t count, Contracts contracts = Contracts::none);
     ~ScaleRepository();
     ScaleRepository(const ScaleRepository&) = delete;
     ScaleRepository& operator=(const ScaleRepository&) = delete;
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
     [[nodiscard]] std::size_t count() const { return count_; }
+    /// The id of the workstream halfway down the list, as a user types it.
+    [[nodiscard]] std::string middle_id() const;
 
 private:
     std::filesystem::path root_;
@@ -32,7 +39,7 @@ private:
 
 /// The repository of `count` items, generated on first use and kept for the
 /// rest of the run: the 100,000 case takes a while to write.
-[[nodiscard]] const ScaleRepository& scale_repository(std::size_t count);
+[[nodiscard]] const ScaleRepository& scale_repository(std::size_t count, Contracts contracts = Contracts::none);
 
 /// 1,000 and 10,000; 100,000 as well when the environment sets
 /// TAVRIN_BENCH_100K (to anything), as `make bench BENCH_100K=1` does.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "child_run.h"
+#include "paired_runs.h"
 #include "platform/files.h"
 #include "scale_repository.h"
 #include "tui/data.h"
@@ -50,10 +51,9 @@ void draw(term::Terminal& terminal, const tui::AppState& state, tui::FrameCache&
 }
 
 double median_floor_seconds(const ScaleRepository& repository) {
-    double runs[5];
+    std::vector<double> runs(5);
     for (double& run : runs) run = read_floor_seconds(repository.root(), BOTH);
-    std::ranges::sort(runs);
-    return runs[2];
+    return median(std::move(runs));
 }
 
 void scale_args(benchmark::internal::Benchmark* b) {
@@ -66,9 +66,9 @@ void TvrFirstFrame(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
         (void)read_floor_seconds(repository.root(), BOTH);
-        double floor_total = 0, frame_total = 0;
+        PairedRuns pairs;
         for (auto _ : bench) {
-            floor_total += read_floor_seconds(repository.root(), BOTH);
+            const double floor = read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
             tui::AppState state{.items = tui::load_items(repository.root()).value()};
             tui::FrameCache cache;
@@ -76,10 +76,9 @@ void TvrFirstFrame(benchmark::State& bench) {
             draw(terminal, state, cache);
             const std::chrono::duration<double> taken = Clock::now() - start;
             bench.SetIterationTime(taken.count());
-            frame_total += taken.count();
+            pairs.add(floor, taken.count());
         }
-        bench.counters["floor_ms"] = floor_total / static_cast<double>(bench.iterations()) * 1e3;
-        bench.counters["x_floor"] = frame_total / floor_total;
+        pairs.report(bench);
     } catch (const std::exception& error) {
         bench.SkipWithError(error.what());
     }
@@ -135,36 +134,6 @@ void TvrIdleTurn(benchmark::State& bench) {
 }
 BENCHMARK(TvrIdleTurn)->Apply(scale_args)->Unit(benchmark::kMillisecond);
 
-/// Each iteration's measure next to its floor's, taken just before it, so
-/// that a noisy machine slows both alike; reported as medians, the ratio as
-/// the median of the iterations' own ratios.
-class PairedRuns {
-public:
-    void add(double measured, double floor) {
-        measured_.push_back(measured);
-        floors_.push_back(floor);
-        ratios_.push_back(floor > 0 ? measured / floor : 0);
-    }
-
-    /// Sets `<name>` and `floor_<name>` to the medians, scaled by `scale`,
-    /// and `x_floor` to the median ratio.
-    void report(benchmark::State& bench, const std::string& name, double scale) {
-        bench.counters[name] = median(measured_) * scale;
-        bench.counters["floor_" + name] = median(floors_) * scale;
-        bench.counters["x_floor"] = median(ratios_);
-    }
-
-private:
-    static double median(std::vector<double>& values) {
-        if (values.empty()) return 0;
-        std::ranges::sort(values);
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    }
-
-    std::vector<double> measured_, floors_, ratios_;
-};
-
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 /// One press of the status key in the item list, as the loop handles it:
@@ -190,9 +159,9 @@ void TvrStatusKey(benchmark::State& bench) {
             draw(terminal, state, cache);
             const double taken = seconds_since(start);
             bench.SetIterationTime(taken);
-            runs.add(taken, floor);
+            runs.add(floor, taken);
         }
-        runs.report(bench, "ms", 1e3);
+        runs.report(bench);
     } catch (const std::exception& error) {
         bench.SkipWithError(error.what());
     }
@@ -211,7 +180,7 @@ void TvrMemory(benchmark::State& bench) {
             const ChildRun floor = run_child(TAVRIN_READ_FLOOR, floor_arguments, repository.root());
             const ChildRun run = run_child(TAVRIN_TVR_SESSION, arguments, repository.root());
             bench.SetIterationTime(run.seconds);
-            runs.add(run.peak_mib, floor.peak_mib);
+            runs.add(floor.peak_mib, run.peak_mib);
         }
         runs.report(bench, "peak_MiB", 1);
     } catch (const std::exception& error) {
@@ -270,9 +239,9 @@ void TvrScrollStep(benchmark::State& bench) {
             draw(terminal, state, cache);
             const double taken = seconds_since(start);
             bench.SetIterationTime(taken);
-            runs.add(taken, floor);
+            runs.add(floor, taken);
         }
-        runs.report(bench, "ms", 1e3);
+        runs.report(bench);
     } catch (const std::exception& error) {
         bench.SkipWithError(error.what());
     }

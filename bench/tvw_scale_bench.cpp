@@ -1,60 +1,83 @@
-// Whole-repository `tvw` commands on generated repositories, each run as a
-// child process next to the read floor program run just before it, so that
-// start-up counts on both sides and a noisy machine hits both alike.
+// `tvw` commands on generated repositories, each run as a child process
+// right after its floor (a C program that makes only the reads and writes
+// the command must make), so that start-up counts on both sides and a noisy
+// machine hits both alike. See paired_runs.h for what is reported.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "child_run.h"
+#include "paired_runs.h"
 #include "scale_repository.h"
 
 namespace {
 
 using namespace bench;
 
-struct CommandCase {
-    std::string name;
+/// A program and its arguments, made for one repository.
+struct Run {
+    std::string program;
     std::vector<std::string> arguments;
-    /// The status files the command must read at the least.
-    FloorKinds floor;
 };
 
-/// `tvw validate` reads both kinds' status files (and looks for each
-/// workstream's contracts, which the generated ones do not have).
+struct CommandCase {
+    std::string name;
+    Contracts contracts;
+    std::function<Run(const ScaleRepository&)> command, floor;
+};
+
+std::string workstreams(const ScaleRepository& repository) { return repository.root() / "workflow/workstreams"; }
+
+std::string patches(const ScaleRepository& repository) { return repository.root() / "workflow/patches"; }
+
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases{
-        {"status_list", {"status", "list"}, FloorKinds::workstreams},
-        {"validate", {"validate"}, FloorKinds::workstreams_and_patches},
+        {"status_list", Contracts::none, [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"status", "list"}}; },
+         [](const ScaleRepository& r) { return Run{TAVRIN_READ_FLOOR, read_floor_arguments(r.root(), FloorKinds::workstreams)}; }},
+        // Both kinds' status files, and a look for each workstream's contracts, which these have none of.
+        {"validate", Contracts::none, [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"validate"}}; },
+         [](const ScaleRepository& r) {
+             return Run{TAVRIN_READ_FLOOR, read_floor_arguments(r.root(), FloorKinds::workstreams_and_patches)};
+         }},
+        {"validate_contracts", Contracts::each_workstream,
+         [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"validate"}}; },
+         [](const ScaleRepository& r) { return Run{TAVRIN_CONTRACTS_FLOOR, {workstreams(r), patches(r)}}; }},
+        {"status_show", Contracts::none,
+         [](const ScaleRepository& r) { return Run{TAVRIN_TVW, {"status", r.middle_id()}}; },
+         [](const ScaleRepository& r) { return Run{TAVRIN_ITEM_FLOOR, {workstreams(r), r.middle_id()}}; }},
+        // Setting the status the item already has after the first run keeps the repository as it is.
+        {"status_set", Contracts::none,
+         [](const ScaleRepository& r) { return Run{TAVRIN_TVW, {"status", "set", r.middle_id(), "open"}}; },
+         [](const ScaleRepository& r) { return Run{TAVRIN_ITEM_FLOOR, {workstreams(r), r.middle_id(), "set"}}; }},
     };
     return cases;
 }
 
 void TvwCommand(benchmark::State& state, const CommandCase& command) {
     try {
-        const auto& repository = scale_repository(static_cast<std::size_t>(state.range(0)));
-        const auto floor_arguments = read_floor_arguments(repository.root(), command.floor);
+        const auto& repository = scale_repository(static_cast<std::size_t>(state.range(0)), command.contracts);
+        const Run floor = command.floor(repository), run = command.command(repository);
         // Warm the page cache, and fail early if either cannot run here.
-        (void)run_child(TAVRIN_READ_FLOOR, floor_arguments, repository.root());
-        (void)run_child(TAVRIN_TVW, command.arguments, repository.root());
+        (void)run_child(floor.program, floor.arguments, repository.root());
+        (void)run_child(run.program, run.arguments, repository.root());
 
-        double floor_total = 0, command_total = 0, peak = 0, floor_peak = 0;
+        PairedRuns pairs;
+        double peak = 0, floor_peak = 0;
         for (auto _ : state) {
-            const ChildRun floor = run_child(TAVRIN_READ_FLOOR, floor_arguments, repository.root());
-            const ChildRun run = run_child(TAVRIN_TVW, command.arguments, repository.root());
-            state.SetIterationTime(run.seconds);
-            floor_total += floor.seconds;
-            command_total += run.seconds;
-            peak = std::max(peak, run.peak_mib);
-            floor_peak = std::max(floor_peak, floor.peak_mib);
+            const ChildRun floor_run = run_child(floor.program, floor.arguments, repository.root());
+            const ChildRun command_run = run_child(run.program, run.arguments, repository.root());
+            state.SetIterationTime(command_run.seconds);
+            pairs.add(floor_run.seconds, command_run.seconds);
+            peak = std::max(peak, command_run.peak_mib);
+            floor_peak = std::max(floor_peak, floor_run.peak_mib);
         }
-        const auto iterations = static_cast<double>(state.iterations());
-        state.counters["floor_ms"] = floor_total / iterations * 1e3;
-        state.counters["x_floor"] = command_total / floor_total;
-        state.counters["us_per_item"] = command_total / iterations / static_cast<double>(repository.count()) * 1e6;
+        pairs.report(state);
+        state.counters["us_per_item"] = pairs.command_median() / static_cast<double>(repository.count()) * 1e6;
         state.counters["peak_MiB"] = peak;
         state.counters["floor_peak_MiB"] = floor_peak;
     } catch (const std::exception& error) {

@@ -45,7 +45,9 @@ struct StatusWords {
     std::string filter;
 };
 
-void add_status_words(CLI::App& parent, StatusWords& words, const std::string& label) {
+void add_status_words(CLI::App& parent, StatusWords& words, status::TrackedKind kind) {
+    const std::string label(status::word(kind));
+    const std::string plural(status::directory_word(kind));
     words.command = parent.add_subcommand("status", "Show a " + label + "'s status, list " + label +
                                                         " statuses, or change one");
     words.command->require_subcommand(0, 1);
@@ -66,7 +68,7 @@ void add_status_words(CLI::App& parent, StatusWords& words, const std::string& l
             "", "pull-request number"));
     words.set->add_flag("--clear-prs", words.clear_prs, "Remove the stored PRs (wins over --pr)");
 
-    words.list = words.command->add_subcommand("list", "List the " + label + "s with their statuses");
+    words.list = words.command->add_subcommand("list", "List the " + plural + " with their statuses");
     words.filter_option =
         words.list->add_option("--status", words.filter, "Only the items with this status")->type_name("<value>");
     // Set only now: sub-commands inherit the footer they were made under,
@@ -213,7 +215,7 @@ void add_patch_words(CLI::App& app, PatchWords& words) {
     words.command->require_subcommand(0, 1);
     words.patch_new = words.command->add_subcommand("new", "Create a patch");
     words.patch_new->add_option("name", words.name, "The patch's name")->required();
-    add_status_words(*words.command, words.status, "patch");
+    add_status_words(*words.command, words.status, status::TrackedKind::Patch);
 }
 
 std::optional<Command> patch_record(PatchWords& words) {
@@ -238,7 +240,7 @@ struct Words {
 void add_words(CLI::App& app, Words& words) {
     add_repository_words(app, words.repository);
     add_patch_words(app, words.patch);
-    add_status_words(app, words.workstream_status, "workstream");
+    add_status_words(app, words.workstream_status, status::TrackedKind::Workstream);
     add_hooks_words(app, words.hooks);
     words.contracts.add_to(app);
     add_github_words(app, words.github);

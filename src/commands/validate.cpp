@@ -1,9 +1,10 @@
 #include "commands/validate.h"
 
-#include <functional>
+#include <atomic>
 #include <optional>
 
 #include "contracts/json_schema.h"
+#include "contracts/kind.h"
 #include "contracts/target.h"
 #include "contracts/yaml_contract.h"
 #include "platform/files.h"
@@ -17,8 +18,8 @@ namespace tavrin_workflow::commands::validate {
 
 namespace fs = std::filesystem;
 using tavrin_workflow::status::display_name;
+using tavrin_workflow::status::ItemWork;
 using tavrin_workflow::status::StatusFile;
-using tavrin_workflow::status::TrackedEntries;
 using tavrin_workflow::status::TrackedKind;
 
 std::string path_arg(const fs::path& root, const fs::path& path) {
@@ -27,9 +28,13 @@ std::string path_arg(const fs::path& root, const fs::path& path) {
 
 namespace {
 
-/// The file type of an entry of a workstream's `contracts` folder, none when
-/// it has none.
-using ContractType = std::function<Result<std::optional<files::FileType>>(const char* entry)>;
+/// Whether the root-relative texts handed to the validators name, from the
+/// working directory, the files found through an open folder: then a
+/// contract found that way is checked as it was read, without the
+/// validator looking for it again.
+enum class Naming { from_root, elsewhere };
+
+Naming naming(const fs::path& root) { return files::same_file(".", root) ? Naming::from_root : Naming::elsewhere; }
 
 /// Only absence lets a contract go unchecked: a look-up that failed
 /// otherwise (no permission, a link loop) says nothing about what is there.
@@ -37,54 +42,106 @@ Result<std::optional<files::FileType>> found(Result<std::optional<files::FileTyp
     return context(std::move(type), "Failed to inspect ", path);
 }
 
-/// What `validate_workstream` checks after the status file.
-Result<> validate_contracts(const fs::path& root, const fs::path& workstream, std::size_t& counter,
-                            const ContractType& type_of) {
-    const auto contracts = workstream / "contracts";
-    if (TRY(type_of("openapi.yaml")) == files::FileType::regular) {
-        TRY(contracts::validate_openapi(root, path_arg(root, contracts / "openapi.yaml")));
-        ++counter;
+/// A workstream as `validate_workstream` checks it: the entry `item` of the
+/// open folder `at`, which is `at_path` (empty for the working directory).
+struct Workstream {
+    const files::Directory& at;
+    const fs::path& at_path;
+    std::string_view item;
+    Naming naming;
+};
+
+/// One entry of the workstream: its path relative to `at`, kept in working
+/// room, and the text that names it for a validator.
+class Entry {
+public:
+    Entry(const Workstream& workstream, std::string_view entry, std::string& room)
+        : workstream_(workstream), entry_(entry) {
+        room.assign(workstream.item);
+        if (!room.empty() && !room.ends_with('/')) room.push_back('/');
+        room.append(entry);
+        relative_ = room.c_str();
     }
-    if (TRY(type_of("asyncapi.yaml")) == files::FileType::regular) {
-        TRY(contracts::validate_asyncapi(root, path_arg(root, contracts / "asyncapi.yaml")));
-        ++counter;
+
+    [[nodiscard]] const char* relative() const { return relative_; }
+
+    [[nodiscard]] std::string target(const fs::path& root) const {
+        return path_arg(root, workstream_.at_path / workstream_.item / entry_);
     }
-    if (TRY(type_of("schemas")) == files::FileType::directory) {
-        counter += TRY(contracts::validate_schema(root, path_arg(root, contracts / "schemas"))).size();
+
+    /// Whether the validator, given `target`, would look at what this entry
+    /// names: from the root, and with a name that survives as text.
+    [[nodiscard]] bool found_as_named() const {
+        return workstream_.naming == Naming::from_root && text::is_valid_utf8(workstream_.item);
     }
+
+    /// The entry's file type, none when it is absent.
+    [[nodiscard]] Result<std::optional<files::FileType>> type() const {
+        return found(files::status_if_present(workstream_.at, relative_),
+                     workstream_.at_path / workstream_.item / entry_);
+    }
+
+private:
+    const Workstream& workstream_;
+    std::string_view entry_;
+    const char* relative_;
+};
+
+Result<> validate_yaml_contract(const fs::path& root, const Workstream& workstream, contracts::ContractKind kind,
+                                ItemWork& work, std::size_t& counter) {
+    const std::string name = "contracts/" + std::string(contracts::file_name(kind));
+    const Entry entry(workstream, name, work.relative);
+    if (entry.found_as_named()) {
+        // A look-up that fails is left to the validator below, which meets
+        // the same failure and tells it.
+        if (const auto looked = files::find_text(workstream.at, entry.relative())) {
+            if (!*looked || (*looked)->type != files::FileType::regular) return {};
+            TRY(contracts::check_yaml_contract(kind, (*looked)->text, entry.target(root), work.reader));
+            ++counter;
+            return {};
+        }
+    }
+    if (TRY(entry.type()) != files::FileType::regular) return {};
+    TRY(kind == contracts::ContractKind::OpenApi ? contracts::validate_openapi(root, entry.target(root))
+                                                 : contracts::validate_asyncapi(root, entry.target(root)));
+    ++counter;
     return {};
 }
 
-/// `validate_workstream` of a listed one, looked at relative to the open
-/// base folder.
-Result<> validate_listed_workstream(const fs::path& root, const TrackedEntries& workstreams, std::size_t index,
-                                    yaml::Reader& reader, std::string& relative, std::size_t& counter) {
-    TRY(tavrin_workflow::status::read_listed_status(workstreams, TrackedKind::Workstream, index, reader, relative));
-    const std::string& name = workstreams.names[index];
-    relative.assign(name).append("/contracts");
+Result<> validate_schemas(const fs::path& root, const Workstream& workstream, ItemWork& work, std::size_t& counter) {
+    const Entry entry(workstream, "contracts/schemas", work.relative);
+    if (entry.found_as_named()) {
+        if (const auto looked = files::open_directory(workstream.at, entry.relative())) {
+            if (!*looked) return {};
+            const std::string target = entry.target(root);
+            counter += TRY(contracts::validate_schema_folder(**looked, target, target)).size();
+            return {};
+        }
+    }
+    if (TRY(entry.type()) != files::FileType::directory) return {};
+    counter += TRY(contracts::validate_schema(root, entry.target(root))).size();
+    return {};
+}
+
+/// `validate_workstream` of a workstream found through an open folder.
+Result<> validate_workstream_at(const fs::path& root, const Workstream& workstream, ItemWork& work,
+                                std::size_t& counter) {
+    const Entry status_file(workstream, "STATUS.md", work.relative);
+    TRY(StatusFile::read(workstream.at, workstream.at_path, status_file.relative(), work.reader));
     // Under a `contracts` that is no folder nothing is a contract: one look
     // at it stands for the three at what would be inside.
-    const auto contracts = workstreams.base / name / "contracts";
-    if (TRY(found(files::status_if_present(*workstreams.directory, relative.c_str()), contracts)) !=
-        files::FileType::directory)
-        return {};
-    relative.push_back('/');
-    const std::size_t folder = relative.size();
-    return validate_contracts(root, workstreams.base / name, counter, [&](const char* entry) {
-        relative.resize(folder);
-        relative.append(entry);
-        return found(files::status_if_present(*workstreams.directory, relative.c_str()), contracts / entry);
-    });
+    if (TRY(Entry(workstream, "contracts", work.relative).type()) != files::FileType::directory) return {};
+    TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::OpenApi, work, counter));
+    TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::AsyncApi, work, counter));
+    return validate_schemas(root, workstream, work, counter);
 }
 
 }  // namespace
 
 Result<> validate_workstream(const fs::path& root, const fs::path& workstream, std::size_t& counter) {
-    TRY(StatusFile::read(tavrin_workflow::status::status_path(TrackedKind::Workstream, workstream)));
-    return validate_contracts(root, workstream, counter, [&](const char* entry) {
-        const auto path = workstream / "contracts" / entry;
-        return found(files::status_if_present(path), path);
-    });
+    ItemWork work;
+    return validate_workstream_at(root, {files::working_directory(), {}, workstream.native(), naming(root)}, work,
+                                  counter);
 }
 
 namespace {
@@ -92,18 +149,25 @@ namespace {
 CommandResult validate_repository(const fs::path& root) {
     const auto workstreams = TRY(tavrin_workflow::status::list_tracked_entries(root, TrackedKind::Workstream));
     const auto patches = TRY(tavrin_workflow::status::list_tracked_entries(root, TrackedKind::Patch));
-    yaml::Reader reader;
-    std::string relative;
-    std::size_t counter = 0;
-    for (std::size_t index = 0; index < workstreams.names.size(); ++index) {
-        TRY(validate_listed_workstream(root, workstreams, index, reader, relative, counter));
-    }
-    for (std::size_t index = 0; index < patches.names.size(); ++index) {
-        TRY(tavrin_workflow::status::read_listed_status(patches, TrackedKind::Patch, index, reader, relative));
-    }
-    return Lines{"Repository validation passed.", "Workstreams checked: " + std::to_string(workstreams.names.size()),
+    const Naming names = naming(root);
+    std::atomic<std::size_t> counter = 0;
+    // The workstreams, then the patches: one list, whose first failure ends the run.
+    const std::size_t listed = workstreams.names.size();
+    TRY(tavrin_workflow::status::check_in_order(listed + patches.names.size(),
+                                                [&](std::size_t index, ItemWork& work) -> Result<> {
+        if (index >= listed) {
+            TRY(tavrin_workflow::status::read_listed_status(patches, TrackedKind::Patch, index - listed, work));
+            return {};
+        }
+        std::size_t contracts = 0;
+        TRY(validate_workstream_at(
+            root, {*workstreams.directory, workstreams.base, workstreams.names[index], names}, work, contracts));
+        counter += contracts;
+        return {};
+    }));
+    return Lines{"Repository validation passed.", "Workstreams checked: " + std::to_string(listed),
                  "Patches checked: " + std::to_string(patches.names.size()),
-                 "Contracts checked: " + std::to_string(counter)};
+                 "Contracts checked: " + std::to_string(counter.load())};
 }
 
 CommandResult validate_item(const fs::path& root, const std::string& target) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace tavrin_workflow::contracts {
 
@@ -12,6 +14,14 @@ namespace tavrin_workflow::contracts {
 /// "json", in listing order; links and subfolders are not followed. A folder
 /// that cannot be looked up gives none.
 [[nodiscard]] Result<std::vector<std::filesystem::path>> schema_paths_from_dir(const std::filesystem::path& directory);
+
+/// `validate_schema` of the folder of schemas that `target` names, already
+/// open as `directory`; `shown` is its path, in messages and for looking at
+/// an entry whose type the listing did not tell. Returns the names of the
+/// files checked, in the order checked.
+[[nodiscard]] Result<std::vector<std::string>> validate_schema_folder(const files::Directory& directory,
+                                                                      const std::filesystem::path& shown,
+                                                                      std::string_view target);
 
 /// Checks the JSON Schema files a target means (an existing file, an
 /// existing folder's JSON files, or a workstream's `contracts/schemas`) in

@@ -43,14 +43,66 @@ Result<> check_info(const yaml::Mapping& document, const fs::path& path) {
     return {};
 }
 
+/// The document a contract's text holds, whose top level (tags looked
+/// through) is a mapping.
+Result<yaml::Value> read_document(std::string_view text, const fs::path& path, yaml::Reader& reader) {
+    auto document = TRY(context(reader.read(text), "Invalid YAML in ", path));
+    if (!std::holds_alternative<yaml::Mapping>(yaml::untagged(document).data))
+        return fail(path_message("Expected a YAML mapping at the top level in ", path));
+    return document;
+}
+
+const yaml::Mapping& top_level(const yaml::Value& document) {
+    return std::get<yaml::Mapping>(yaml::untagged(document).data);
+}
+
+Result<> check_openapi(const yaml::Mapping& document, const fs::path& path) {
+    const auto* version = TRY(string_field(document, "openapi", path));
+    TRY(check_info(document, path));
+    TRY(mapping_field(document, "paths", path));
+    // Only the major version is looked at, and only after every field.
+    if (!version->starts_with('3')) {
+        return fail("Expected an OpenAPI 3.x document in " + text::display_path(path) + ", found `" + *version + "`.");
+    }
+    return {};
+}
+
+Result<> check_asyncapi(const yaml::Mapping& document, const fs::path& path) {
+    const auto* version = TRY(string_field(document, "asyncapi", path));
+    TRY(check_info(document, path));
+    if (!as_mapping(mapping_value(document, "channels")) && !as_mapping(mapping_value(document, "operations"))) {
+        return fail("AsyncAPI document " + text::display_path(path) +
+                    " must include at least one of `channels` or `operations`.");
+    }
+    if (!version->starts_with('2') && !version->starts_with('3')) {
+        return fail("Expected an AsyncAPI 2.x or 3.x document in " + text::display_path(path) + ", found `" +
+                    *version + "`.");
+    }
+    return {};
+}
+
+Result<std::vector<fs::path>> validate_contract(const fs::path& root, std::string_view target, ContractKind kind) {
+    const auto path = TRY(resolve_contract_target(root, target, kind));
+    const auto text = TRY(context(files::read_text(path), "Failed to read ", path));
+    yaml::Reader reader;
+    TRY(check_yaml_contract(kind, text, path, reader));
+    return std::vector{relative_to_root(root, path)};
+}
+
 }  // namespace
 
 Result<yaml::Mapping> read_yaml_mapping(const fs::path& path) {
     const auto text = TRY(context(files::read_text(path), "Failed to read ", path));
-    auto document = TRY(context(yaml::read(text), "Invalid YAML in ", path));
+    yaml::Reader reader;
+    auto document = TRY(read_document(text, path, reader));
     if (auto* mapping = std::get_if<yaml::Mapping>(&document.data)) return std::move(*mapping);
-    if (const auto* mapping = std::get_if<yaml::Mapping>(&yaml::untagged(document).data)) return *mapping;
-    return fail(path_message("Expected a YAML mapping at the top level in ", path));
+    return top_level(document);
+}
+
+Result<> check_yaml_contract(ContractKind kind, std::string_view text, const fs::path& path, yaml::Reader& reader) {
+    const auto document = TRY(read_document(text, path, reader));
+    return kind == ContractKind::OpenApi ? check_openapi(top_level(document), path)
+                                         : check_asyncapi(top_level(document), path);
 }
 
 const yaml::Value* mapping_value(const yaml::Mapping& mapping, std::string_view key) {
@@ -62,32 +114,11 @@ const yaml::Value* mapping_value(const yaml::Mapping& mapping, std::string_view 
 }
 
 Result<std::vector<fs::path>> validate_openapi(const fs::path& root, std::string_view target) {
-    const auto path = TRY(resolve_contract_target(root, target, ContractKind::OpenApi));
-    const auto document = TRY(read_yaml_mapping(path));
-    const auto* version = TRY(string_field(document, "openapi", path));
-    TRY(check_info(document, path));
-    TRY(mapping_field(document, "paths", path));
-    // Only the major version is looked at, and only after every field.
-    if (!version->starts_with('3')) {
-        return fail("Expected an OpenAPI 3.x document in " + text::display_path(path) + ", found `" + *version + "`.");
-    }
-    return std::vector{relative_to_root(root, path)};
+    return validate_contract(root, target, ContractKind::OpenApi);
 }
 
 Result<std::vector<fs::path>> validate_asyncapi(const fs::path& root, std::string_view target) {
-    const auto path = TRY(resolve_contract_target(root, target, ContractKind::AsyncApi));
-    const auto document = TRY(read_yaml_mapping(path));
-    const auto* version = TRY(string_field(document, "asyncapi", path));
-    TRY(check_info(document, path));
-    if (!as_mapping(mapping_value(document, "channels")) && !as_mapping(mapping_value(document, "operations"))) {
-        return fail("AsyncAPI document " + text::display_path(path) +
-                    " must include at least one of `channels` or `operations`.");
-    }
-    if (!version->starts_with('2') && !version->starts_with('3')) {
-        return fail("Expected an AsyncAPI 2.x or 3.x document in " + text::display_path(path) + ", found `" +
-                    *version + "`.");
-    }
-    return std::vector{relative_to_root(root, path)};
+    return validate_contract(root, target, ContractKind::AsyncApi);
 }
 
 }  // namespace tavrin_workflow::contracts

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/kind.h"
 #include "platform/error.h"
 #include "platform/yaml.h"
 
@@ -12,6 +13,12 @@ namespace tavrin_workflow::contracts {
 /// The top-level mapping of a YAML file, tags looked through. An empty or
 /// comment-only file has no mapping and fails.
 [[nodiscard]] Result<yaml::Mapping> read_yaml_mapping(const std::filesystem::path& path);
+
+/// The checks `validate_openapi` or `validate_asyncapi` makes of a contract
+/// once its text is read, the file named `path` in the messages; the YAML
+/// is read through `reader`.
+[[nodiscard]] Result<> check_yaml_contract(ContractKind kind, std::string_view text, const std::filesystem::path& path,
+                                           yaml::Reader& reader);
 
 /// The value under the plain string key `key`; keys of other kinds, tagged
 /// ones included, never match.

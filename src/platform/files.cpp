@@ -26,6 +26,7 @@ namespace {
 struct Descriptor {
     int fd;
     explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
@@ -48,10 +49,6 @@ FileType file_type(mode_t mode) {
     return FileType::other;
 }
 
-struct CloseDirectory {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
 std::optional<FileType> listed_type(unsigned char d_type) {
     switch (d_type) {
         case DT_REG: return FileType::regular;
@@ -62,17 +59,23 @@ std::optional<FileType> listed_type(unsigned char d_type) {
     }
 }
 
-/// `read_text` of `name`, relative to the directory `at` (or `AT_FDCWD`).
-Result<std::string> read_text_at(int at, const char* name) {
-    // Without blocking, so that a FIFO is refused instead of waited on.
-    Descriptor input(::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (input.fd < 0) return last_os_error();
-    // A device or a FIFO may never end: only a regular file is read.
-    struct stat info {};
-    if (::fstat(input.fd, &info) != 0) return last_os_error();
-    if (S_ISDIR(info.st_mode)) return std::unexpected(os_error(EISDIR));
-    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+/// A file open for reading and what it is.
+struct OpenFile {
+    Descriptor input;
+    struct stat info;
+};
 
+/// Opens `name`, relative to the directory `at` (or `AT_FDCWD`), for
+/// reading; the error is the system's error number.
+std::expected<OpenFile, int> open_for_reading(int at, const char* name) {
+    // Without blocking, so that a FIFO is refused instead of waited on.
+    OpenFile opened{Descriptor(::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), {}};
+    if (opened.input.fd < 0 || ::fstat(opened.input.fd, &opened.info) != 0) return std::unexpected(errno);
+    return opened;
+}
+
+/// The text of the regular file open as `input`, whose status is `info`.
+Result<std::string> read_regular(const Descriptor& input, const struct stat& info) {
     // Room for one byte more than the size told, so that one read takes a
     // file whole and a file that has grown since shows it by filling it.
     const auto told = static_cast<std::size_t>(info.st_size);
@@ -96,6 +99,16 @@ Result<std::string> read_text_at(int at, const char* name) {
     return content;
 }
 
+/// `read_text` of `name`, relative to the directory `at` (or `AT_FDCWD`).
+Result<std::string> read_text_at(int at, const char* name) {
+    const auto opened = open_for_reading(at, name);
+    if (!opened) return std::unexpected(os_error(opened.error()));
+    // A device or a FIFO may never end: only a regular file is read.
+    if (S_ISDIR(opened->info.st_mode)) return std::unexpected(os_error(EISDIR));
+    if (!S_ISREG(opened->info.st_mode)) return fail("not a regular file");
+    return read_regular(opened->input, opened->info);
+}
+
 }  // namespace
 
 Result<std::string> read_text(const path& file) { return read_text_at(AT_FDCWD, file.c_str()); }
@@ -104,6 +117,45 @@ Directory::Directory(Directory&& other) noexcept : fd_(std::exchange(other.fd_, 
 
 Directory::~Directory() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+const Directory& working_directory() {
+    // AT_FDCWD is negative, so nothing is ever closed.
+    static const Directory current(AT_FDCWD);
+    return current;
+}
+
+namespace {
+
+/// Nothing there: no entry, or a component on the way that is no folder.
+bool is_absence(int error) { return error == ENOENT || error == ENOTDIR; }
+
+}  // namespace
+
+Result<std::optional<Directory>> open_directory(const Directory& directory, const char* name) {
+    const int fd = ::openat(directory.fd_, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (is_absence(errno)) return std::nullopt;
+        return last_os_error();
+    }
+    return Directory(fd);
+}
+
+Result<std::optional<Found>> find_text(const Directory& directory, const char* name) {
+    const auto opened = open_for_reading(directory.fd_, name);
+    if (!opened) {
+        if (is_absence(opened.error())) return std::nullopt;
+        // An entry that cannot be opened may still be there to tell apart.
+        struct stat info {};
+        if (::fstatat(directory.fd_, name, &info, 0) != 0) {
+            if (is_absence(errno)) return std::nullopt;
+            return last_os_error();
+        }
+        if (S_ISREG(info.st_mode)) return std::unexpected(os_error(opened.error()));
+        return Found{file_type(info.st_mode), {}};
+    }
+    if (!S_ISREG(opened->info.st_mode)) return Found{file_type(opened->info.st_mode), {}};
+    return Found{FileType::regular, TRY(read_regular(opened->input, opened->info))};
 }
 
 Result<Directory> open_directory(const path& directory) {
@@ -484,6 +536,12 @@ Result<FileType> symlink_status(const path& file) {
     return file_type(info.st_mode);
 }
 
+bool same_file(const path& one, const path& other) {
+    struct stat first {}, second {};
+    return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool exists(const path& file) { return files::status(file).has_value(); }
 
 bool is_directory(const path& file) {
@@ -497,36 +555,54 @@ bool is_regular_file(const path& file) {
 }
 
 Result<std::vector<DirEntry>> list_directory(const path& directory) {
-    auto opened = open_directory(directory);
-    if (!opened) return std::unexpected(with_cause(path_message("Failed to read ", directory), opened.error()));
-    return list_directory(*opened, directory);
+    std::vector<DirEntry> entries;
+    TRY(visit_directory(directory, [&](const DirEntry& entry) -> Result<> {
+        entries.push_back(entry);
+        return {};
+    }));
+    return entries;
 }
 
 Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown) {
-    // A listing of its own, from the first entry, that leaves `directory` open.
-    const int listed = ::fcntl(directory.fd_, F_DUPFD_CLOEXEC, 0);
-    std::unique_ptr<DIR, CloseDirectory> listing(listed < 0 ? nullptr : ::fdopendir(listed));
-    if (!listing) {
-        const int error = errno;
-        if (listed >= 0) ::close(listed);
-        return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(error)));
-    }
-    ::rewinddir(listing.get());
     std::vector<DirEntry> entries;
-    for (;;) {
-        // readdir tells the end from a failure only through errno.
-        errno = 0;
-        const dirent* entry = ::readdir(listing.get());
-        if (!entry) {
-            if (errno != 0)
-                return std::unexpected(with_cause(path_message("Failed to inspect ", shown), os_error(errno)));
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        entries.push_back(DirEntry{std::string(name), listed_type(entry->d_type)});
-    }
+    TRY(visit_directory(directory, shown, [&](const DirEntry& entry) -> Result<> {
+        entries.push_back(entry);
+        return {};
+    }));
     return entries;
+}
+
+Result<> visit_directory(const path& directory, const std::function<Result<>(const DirEntry&)>& visit) {
+    auto opened = open_directory(directory);
+    if (!opened) return std::unexpected(with_cause(path_message("Failed to read ", directory), opened.error()));
+    return visit_directory(*opened, directory, visit);
+}
+
+Result<> visit_directory(const Directory& directory, const path& shown,
+                         const std::function<Result<>(const DirEntry&)>& visit) {
+    // From the first entry, straight from the kernel: a DIR stream would
+    // need a descriptor of its own and three calls more to set it up.
+    if (::lseek(directory.fd_, 0, SEEK_SET) < 0)
+        return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(errno)));
+    alignas(dirent64) char block[32 * 1024];
+    DirEntry visited;
+    for (;;) {
+        const ssize_t length = ::getdents64(directory.fd_, block, sizeof block);
+        if (length < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(with_cause(path_message("Failed to inspect ", shown), os_error(errno)));
+        }
+        if (length == 0) return {};
+        for (ssize_t at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            visited.name.assign(name);
+            visited.type = listed_type(entry->d_type);
+            TRY(visit(visited));
+        }
+    }
 }
 
 Result<FileType> entry_type(const path& directory, const DirEntry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ enum class FileType { regular, directory, symlink, other };
 [[nodiscard]] Result<std::string> read_text(const path& file);
 
 struct DirEntry;
+struct Found;
 
 /// An open directory, in which many files are read by their names without
 /// walking the directory's own path again for each.
@@ -33,21 +35,47 @@ public:
     ~Directory();
 
 private:
+    friend const Directory& working_directory();
     friend Result<Directory> open_directory(const path& directory);
+    friend Result<std::optional<Directory>> open_directory(const Directory& directory, const char* name);
     friend Result<std::string> read_text(const Directory& directory, const char* name);
+    friend Result<std::optional<Found>> find_text(const Directory& directory, const char* name);
     friend bool exists(const Directory& directory, const char* name);
     friend Result<FileType> status(const Directory& directory, const char* name);
     friend Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name);
-    friend Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
+    friend Result<> visit_directory(const Directory& directory, const path& shown,
+                                    const std::function<Result<>(const DirEntry&)>& visit);
     explicit Directory(int fd) : fd_(fd) {}
     int fd_;
 };
 
+/// The process's current directory as a `Directory`: a name relative to it
+/// is a path as the rest of this module takes it.
+[[nodiscard]] const Directory& working_directory();
+
 /// Errors are the system's own.
 [[nodiscard]] Result<Directory> open_directory(const path& directory);
 
+/// `open_directory` of `name`, a path relative to `directory`; none when
+/// nothing is there or it is no folder (links followed). Errors are the
+/// system's own.
+[[nodiscard]] Result<std::optional<Directory>> open_directory(const Directory& directory, const char* name);
+
 /// `read_text` of `name`, a path relative to `directory`.
 [[nodiscard]] Result<std::string> read_text(const Directory& directory, const char* name);
+
+/// What `find_text` found: the entry's type, links followed, and for a
+/// regular file its text.
+struct Found {
+    FileType type;
+    std::string text;
+};
+
+/// `status` and, for a regular file, `read_text` of `name` relative to
+/// `directory` in one look: none when nothing is there (no such entry, or a
+/// component on the way that is no folder). Any other failure, to look or
+/// to read, is an error, the system's own.
+[[nodiscard]] Result<std::optional<Found>> find_text(const Directory& directory, const char* name);
 
 /// `exists` of `name`, a path relative to `directory`.
 [[nodiscard]] bool exists(const Directory& directory, const char* name);
@@ -139,6 +167,10 @@ void remove_created_directories(const std::vector<path>& created) noexcept;
 /// Sets the permission bits to exactly `bits`, following symbolic links.
 [[nodiscard]] Result<> set_permission_bits(const path& file, unsigned bits);
 
+/// True when both paths name one file or folder (links followed); false
+/// when either cannot be looked up.
+[[nodiscard]] bool same_file(const path& one, const path& other);
+
 /// True when `status` succeeds.
 [[nodiscard]] bool exists(const path& file);
 [[nodiscard]] bool is_directory(const path& file);
@@ -154,8 +186,16 @@ struct DirEntry {
 /// be opened, "Failed to inspect {directory}" when an entry cannot be read.
 [[nodiscard]] Result<std::vector<DirEntry>> list_directory(const path& directory);
 /// `list_directory` of a directory already open, from its first entry on;
-/// `shown` names it in "Failed to inspect {shown}".
+/// `shown` names it in "Failed to inspect {shown}". One listing of a
+/// directory at a time: they share its read position.
 [[nodiscard]] Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
+
+/// `list_directory` without the list: each entry is handed to `visit` as it
+/// is read (the same `DirEntry`, refilled), and the first error of `visit`
+/// ends the listing and is returned.
+[[nodiscard]] Result<> visit_directory(const path& directory, const std::function<Result<>(const DirEntry&)>& visit);
+[[nodiscard]] Result<> visit_directory(const Directory& directory, const path& shown,
+                                       const std::function<Result<>(const DirEntry&)>& visit);
 
 /// The entry's type without following links: the listing's answer, or the
 /// file system's when the listing did not tell. Errors are the system's own.

@@ -69,10 +69,16 @@ Error StatusFile::Invalid::at(const fs::path& path) && {
 }
 
 Result<StatusFile> StatusFile::read(const fs::path& path) {
-    const auto text = TRY(context(files::read_text(path), "Failed to read ", path));
     yaml::Reader reader;
-    auto file = parse(text, reader);
-    if (!file) return std::unexpected(std::move(file).error().at(path));
+    return read(files::working_directory(), {}, path.c_str(), reader);
+}
+
+Result<StatusFile> StatusFile::read(const files::Directory& at, const fs::path& at_path, const char* name,
+                                    yaml::Reader& reader) {
+    const auto text = files::read_text(at, name);
+    if (!text) return std::unexpected(with_cause(path_message("Failed to read ", at_path / name), text.error()));
+    auto file = parse(*text, reader);
+    if (!file) return std::unexpected(std::move(file).error().at(at_path / name));
     return std::move(*file);
 }
 

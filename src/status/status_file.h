@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/yaml.h"
 
 namespace tavrin_workflow::status {
@@ -38,8 +39,15 @@ struct StatusFile {
 
     [[nodiscard]] static Result<StatusFile> read(const std::filesystem::path& path);
 
+    /// `read` of the file `name` relative to the open folder `at`, which is
+    /// `at_path` in the errors; its YAML is read through `reader`. The path
+    /// is only put together for an error, so that reading many files makes
+    /// none for those that pass.
+    [[nodiscard]] static Result<StatusFile> read(const files::Directory& at, const std::filesystem::path& at_path,
+                                                 const char* name, yaml::Reader& reader);
+
     /// Why a text that was read is no status file, told before its path is
-    /// known: reading many files then makes no path for those that pass.
+    /// known.
     struct Invalid {
         std::string message;  ///< without the path
         bool names_file;      ///< the message goes on with " in " and the path

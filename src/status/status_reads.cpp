@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/yaml.h"
 
 namespace tavrin_workflow::status {
 
@@ -29,24 +28,21 @@ unsigned thread_count(std::size_t items) {
     return static_cast<unsigned>(std::clamp<std::size_t>(items / items_per_thread, 1, usable));
 }
 
-/// One reading shared by its threads: each takes the next batch of items;
-/// a failure stops all work past it, but everything before it is still
-/// read, since an earlier item may fail too.
-class Reading {
+/// One run shared by its threads: each takes the next batch of indexes; a
+/// failure stops all work past it, but everything before it is still
+/// checked, since an earlier index may fail too.
+class Run {
 public:
-    Reading(const TrackedEntries& items, TrackedKind kind, const StatusVisit& visit)
-        : items_(items), kind_(kind), visit_(visit) {}
+    Run(std::size_t count, const ItemCheck& check) : count_(count), check_(check) {}
 
     void work() {
-        yaml::Reader reader;
-        std::string relative;
-        const std::size_t count = items_.names.size();
+        ItemWork room;
         for (;;) {
             const std::size_t begin = next_.fetch_add(batch);
-            const std::size_t end = std::min(begin + batch, count);
+            const std::size_t end = std::min(begin + batch, count_);
             if (begin >= end) return;
             for (std::size_t index = begin; index < end && index < first_failure_.load(); ++index) {
-                if (auto done = read(index, reader, relative); !done) {
+                if (auto done = check_(index, room); !done) {
                     fail_at(index, std::move(done).error());
                     return;
                 }
@@ -60,17 +56,6 @@ public:
     }
 
 private:
-    Result<> read(std::size_t index, yaml::Reader& reader, std::string& relative) const {
-        auto file = read_listed_status(items_, kind_, index, reader, relative);
-        if (!file) {
-            // Only a file that is there fails the reading.
-            if (!files::exists(*items_.directory, relative.c_str())) return {};
-            return std::unexpected(std::move(file).error());
-        }
-        visit_(index, items_.names[index], std::move(*file));
-        return {};
-    }
-
     void fail_at(std::size_t index, Error error) {
         const std::lock_guard hold(failure_lock_);
         if (index >= first_failure_.load()) return;
@@ -78,9 +63,8 @@ private:
         failure_ = std::move(error);
     }
 
-    const TrackedEntries& items_;
-    TrackedKind kind_;
-    const StatusVisit& visit_;
+    std::size_t count_;
+    const ItemCheck& check_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> first_failure_{none};
     std::mutex failure_lock_;
@@ -89,38 +73,43 @@ private:
 
 }  // namespace
 
-Result<StatusFile> read_listed_status(const TrackedEntries& items, TrackedKind kind, std::size_t index,
-                                      yaml::Reader& reader, std::string& relative) {
-    const std::string& name = items.names[index];
-    relative.assign(name);
-    if (kind == TrackedKind::Workstream) relative.append("/STATUS.md");
-    auto text = files::read_text(*items.directory, relative.c_str());
-    if (!text) {
-        return std::unexpected(
-            with_cause(path_message("Failed to read ", status_path(kind, items.base / name)), std::move(text).error()));
-    }
-    auto file = StatusFile::parse(*text, reader);
-    if (!file) return std::unexpected(std::move(file).error().at(status_path(kind, items.base / name)));
-    return std::move(*file);
-}
-
-Result<> read_status_files(const TrackedEntries& items, TrackedKind kind, const StatusVisit& visit) {
-    Reading reading(items, kind, visit);
+Result<> check_in_order(std::size_t count, const ItemCheck& check) {
+    Run run(count, check);
     {
-        const unsigned threads = thread_count(items.names.size());
+        const unsigned threads = thread_count(count);
         std::vector<std::jthread> helpers;
         helpers.reserve(threads - 1);
         for (unsigned helper = 1; helper < threads; ++helper) {
             try {
-                helpers.emplace_back([&] { reading.work(); });
+                helpers.emplace_back([&] { run.work(); });
             } catch (const std::system_error&) {
                 // The threads already started, this one included, share the work.
                 break;
             }
         }
-        reading.work();
+        run.work();
     }
-    return std::move(reading).finish();
+    return std::move(run).finish();
+}
+
+Result<StatusFile> read_listed_status(const TrackedEntries& items, TrackedKind kind, std::size_t index,
+                                      ItemWork& work) {
+    work.relative.assign(items.names[index]);
+    if (kind == TrackedKind::Workstream) work.relative.append("/STATUS.md");
+    return StatusFile::read(*items.directory, items.base, work.relative.c_str(), work.reader);
+}
+
+Result<> read_status_files(const TrackedEntries& items, TrackedKind kind, const StatusVisit& visit) {
+    return check_in_order(items.names.size(), [&](std::size_t index, ItemWork& work) -> Result<> {
+        auto file = read_listed_status(items, kind, index, work);
+        if (!file) {
+            // Only a file that is there fails the reading.
+            if (!files::exists(*items.directory, work.relative.c_str())) return {};
+            return std::unexpected(std::move(file).error());
+        }
+        visit(index, items.names[index], std::move(*file));
+        return {};
+    });
 }
 
 }  // namespace tavrin_workflow::status

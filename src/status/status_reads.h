@@ -12,12 +12,29 @@
 
 namespace tavrin_workflow::status {
 
+/// The working room of one thread of `check_in_order`, kept from one item
+/// to the next: a YAML reader and a path relative to an open folder.
+struct ItemWork {
+    yaml::Reader reader;
+    std::string relative;
+};
+
+/// One item's share of `check_in_order`. Called from several threads at
+/// once, at most once for each index.
+using ItemCheck = std::function<Result<>(std::size_t index, ItemWork& work)>;
+
+/// Runs `check` for each index below `count` and returns the error of the
+/// first failing index, as running them in order would; indexes past it may
+/// have been checked by then, those before it all are. Above a few thousand
+/// items the work is shared by a few threads.
+[[nodiscard]] Result<> check_in_order(std::size_t count, const ItemCheck& check);
+
 /// `StatusFile::read` of the listed item at `index`, its file read relative
-/// to the open base folder and its YAML through `reader`; the errors name
-/// the file's full path. Leaves the file's path relative to that folder in
-/// `relative`, which is working room kept from one call to the next.
+/// to the open base folder and its YAML through `work.reader`; the errors
+/// name the file's full path. Leaves the file's path relative to that folder
+/// in `work.relative`.
 [[nodiscard]] Result<StatusFile> read_listed_status(const TrackedEntries& items, TrackedKind kind, std::size_t index,
-                                                    yaml::Reader& reader, std::string& relative);
+                                                    ItemWork& work);
 
 /// What a reading does with one item's status file: the item's place in
 /// the list, its entry name and the file. Called from several threads at

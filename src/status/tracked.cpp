@@ -95,12 +95,15 @@ Result<TrackedEntries> list_tracked_entries(const fs::path& root, TrackedKind ki
     return listed;
 }
 
-Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
-    auto listed = TRY(list_tracked_entries(root, kind));
+std::vector<fs::path> TrackedEntries::paths() const {
     std::vector<fs::path> paths;
-    paths.reserve(listed.names.size());
-    for (const auto& name : listed.names) paths.push_back(listed.base / name);
+    paths.reserve(names.size());
+    for (const auto& name : names) paths.push_back(base / name);
     return paths;
+}
+
+Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKind kind) {
+    return TRY(list_tracked_entries(root, kind)).paths();
 }
 
 Error not_found_error(std::string_view reference, TrackedKind kind) {
@@ -111,6 +114,17 @@ Error not_found_error(std::string_view reference, TrackedKind kind) {
 }
 
 namespace {
+
+/// U+FFFD, which stands for each invalid sequence of a name as it is shown.
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+/// Whether the name as shown, `name`, is what the reference names: the
+/// whole name (a patch's without ".md"), or its id before the first "-".
+bool names_reference(TrackedKind kind, std::string_view name, std::string_view reference) {
+    const std::string_view compared = kind == TrackedKind::Workstream ? name : strip_md_suffixes(name);
+    const auto dash = name.find('-');
+    return compared == reference || (dash != std::string_view::npos && name.substr(0, dash) == reference);
+}
 
 /// The path with its last component's extension set to "md"; a path that
 /// ends without a name (a separator, "..") stays as it is.
@@ -133,21 +147,23 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
         if (auto md = with_md_extension(joined); files::is_regular_file(md)) return md;
     }
 
+    // Only a name that matches as its bytes stand, or any name when the
+    // reference holds a replacement character, is worth its shown form.
+    const bool replaced_reference = reference.find(REPLACEMENT) != std::string_view::npos;
     std::optional<fs::path> match;
     std::size_t matches = 0;
-    for (const auto& entry : TRY(files::list_directory(base))) {
+    TRY(files::visit_directory(base, [&](const files::DirEntry& entry) -> Result<> {
         auto type = TRY(context(files::entry_type(base, entry),
                                 [&] { return path_message("Failed to inspect ", base / entry.name); }));
-        if (type != files::FileType::directory && type != files::FileType::regular) continue;
-        auto name = text::lossy_utf8(entry.name);
-        std::string_view compared = kind == TrackedKind::Workstream ? std::string_view(name) : strip_md_suffixes(name);
-        auto dash = name.find('-');
-        bool by_id = dash != std::string::npos && std::string_view(name).substr(0, dash) == reference;
-        if (compared == reference || by_id) {
+        if (type != files::FileType::directory && type != files::FileType::regular) return {};
+        const bool raw = names_reference(kind, entry.name, reference);
+        if (!raw && !replaced_reference) return {};
+        if (!text::is_valid_utf8(entry.name) ? names_reference(kind, text::lossy_utf8(entry.name), reference) : raw) {
             ++matches;
             match = base / entry.name;
         }
-    }
+        return {};
+    }));
     if (matches == 1) return *match;
     if (matches == 0) return std::unexpected(not_found_error(reference, kind));
     return fail(capitalize(word(kind)) + " reference is ambiguous: " + std::string(reference));

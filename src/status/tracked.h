@@ -47,9 +47,12 @@ struct TrackedEntries {
     std::filesystem::path base;
     std::optional<files::Directory> directory;
     std::vector<std::string> names;
+
+    /// The base joined with each name.
+    [[nodiscard]] std::vector<std::filesystem::path> paths() const;
 };
 
-/// `list_tracked_items` without a path made for each item.
+/// The items as `list_tracked_items` lists them, without a path made for each.
 [[nodiscard]] Result<TrackedEntries> list_tracked_entries(const std::filesystem::path& root, TrackedKind kind);
 
 /// "{Kind} not found: {reference}. Use the numeric id or full name from workflow/{dir}/."

@@ -106,7 +106,9 @@ TEST(ParseCommandLine, HelpListsTheCommandsAndOptions) {
     const std::pair<Arguments, std::vector<std::string_view>> cases[] = {
         {{"--help"}, {"Usage: tvw", "init", "new", "ui", "patch", "status"}},
         {{"-h", "bogus"}, {"Usage: tvw"}},
-        {{"status", "--help"}, {"Usage: tvw status", "set", "list", "\"set\" or \"list\""}},
+        {{"status", "--help"}, {"Usage: tvw status", "set", "list", "\"set\" or \"list\"",
+                                "List the workstreams with their statuses"}},
+        {{"patch", "status", "--help"}, {"Usage: tvw patch status", "List the patches with their statuses"}},
         {{"hooks", "--help"}, {"Usage: tvw hooks", "--force"}},
         {{"patch", "status", "set", "--help"}, {"Usage: tvw patch status set", "--summary", "--pr", "--clear-prs"}},
         {{"status", "list", "-h"}, {"Usage: tvw status list", "--status"}},

@@ -70,7 +70,11 @@ TEST_F(ValidateRunner, TheFirstFailingItemEndsTheRun) {
     EXPECT_EQ(error(everything()), "Failed to read " + (root / "workflow/workstreams/notes/STATUS.md").string());
 }
 
-TEST_F(ValidateRunner, TheWholeRepositoryFindsTheContractsThatEachWorkstreamsOwnCheckFinds) {
+// Contracts are found through links and only where they are: a file or a
+// dangling link in place of the folder holds none, and neither does a
+// folder in place of a contract file. From the root the contracts are read
+// as found; from elsewhere each validator looks for its own.
+TEST_F(ValidateRunner, FindsTheContractsThroughLinksAndOnlyWhereTheyAre) {
     full_workstream("001-source");
     const fs::path base = root / "workflow/workstreams";
     const fs::path source = base / "001-source/contracts";
@@ -91,6 +95,13 @@ TEST_F(ValidateRunner, TheWholeRepositoryFindsTheContractsThatEachWorkstreamsOwn
         {"004-contracts-file", [&](const fs::path& at) { dir.write(fs::relative(at, dir.path()), OPENAPI); }, 0},
         {"005-dangling", [&](const fs::path& at) { fs::create_symlink("nowhere", at); }, 0},
         {"006-none", [](const fs::path&) {}, 0},
+        {"007-folders-and-files-swapped",
+         [&](const fs::path& at) {
+             fs::create_directories(at / "openapi.yaml");
+             fs::create_directories(at / "asyncapi.yaml");
+             dir.write(fs::relative(at / "schemas", dir.path()), "{}");
+         },
+         0},
     };
     std::size_t total = 5;
     for (const Case& c : cases) {
@@ -98,11 +109,61 @@ TEST_F(ValidateRunner, TheWholeRepositoryFindsTheContractsThatEachWorkstreamsOwn
         c.make(base / c.name / "contracts");
         total += c.contracts;
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(lines(item(c.name)).back(), "Contracts checked: " + std::to_string(c.contracts));
+    const auto sub = dir.mkdir("repo/src");
+    for (const fs::path& from : {root, sub}) {
+        SCOPED_TRACE(from);
+        ScopedCurrentDirectory in(from);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(lines(item(c.name)).back(), "Contracts checked: " + std::to_string(c.contracts));
+        }
+        EXPECT_EQ(lines(everything()).back(), "Contracts checked: " + std::to_string(total));
     }
-    EXPECT_EQ(lines(everything()).back(), "Contracts checked: " + std::to_string(total));
+}
+
+// Run from the root, every failure of a contract names it by its
+// root-relative path, as its own validator does.
+TEST_F(ValidateRunner, FromTheRootEachContractFailureNamesTheRelativePath) {
+    ScopedCurrentDirectory in_root(root);
+    const std::string contracts = "workflow/workstreams/001-user-auth/contracts/";
+    struct Case {
+        std::string file, text, message;
+    };
+    const Case cases[] = {
+        {"openapi.yaml", "openapi: 3.1.1\n\xFF\n", "Failed to read " + contracts + "openapi.yaml"},
+        {"openapi.yaml", "openapi: [\n", "Invalid YAML in " + contracts + "openapi.yaml"},
+        {"openapi.yaml", "", "Expected a YAML mapping at the top level in " + contracts + "openapi.yaml"},
+        {"openapi.yaml", "openapi: '2.0'\ninfo: {title: A, version: '1'}\npaths: {}\n",
+         "Expected an OpenAPI 3.x document in " + contracts + "openapi.yaml, found `2.0`."},
+        {"asyncapi.yaml", "asyncapi: 3.0.0\ninfo: {title: A, version: '1'}\n",
+         "AsyncAPI document " + contracts + "asyncapi.yaml must include at least one of `channels` or `operations`."},
+        {"schemas/b.schema.json", "[]",
+         "JSON Schema documents must be a boolean or object at the top level in " + contracts +
+             "schemas/b.schema.json."},
+        {"schemas/B.json", "\xFF", "Failed to read " + contracts + "schemas/B.json"},
+        {"schemas/C.json", "{\"title\": 1}", "`title` must be a string in " + contracts + "schemas/C.json."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.text);
+        full_workstream("001-user-auth");
+        dir.write("repo/" + contracts + c.file, c.text);
+        EXPECT_EQ(error(everything()), c.message);
+        EXPECT_EQ(error(item("001")), c.message);
+        fs::remove_all(root / "workflow/workstreams/001-user-auth");
+    }
+    full_workstream("001-user-auth");
+    for (const auto* schema : {"a.json", "b.schema.json", "C.json"}) fs::remove(root / contracts / "schemas" / schema);
+    EXPECT_EQ(error(everything()), "No JSON Schema files found for `" + contracts + "schemas`.");
+}
+
+// A workstream, however far down the list, fails the run before any patch.
+TEST_F(ValidateRunner, AFailingWorkstreamComesBeforeAFailingPatch) {
+    patch("0001-broken.md", "no front matter\n");
+    for (int number = 1; number <= 30; ++number) workstream(std::to_string(100 + number) + "-w", status);
+    dir.mkdir("repo/workflow/workstreams/999-last");
+    EXPECT_EQ(error(everything()), "Failed to read " + (root / "workflow/workstreams/999-last/STATUS.md").string());
+    fs::remove_all(root / "workflow/workstreams/999-last");
+    EXPECT_EQ(error(everything()), "Status file must start with frontmatter");
 }
 
 TEST_F(ValidateRunner, ChecksOneWorkstreamOrPatch) {

@@ -96,6 +96,69 @@ TEST(FilesReadInDirectory, ReadsByRelativeNamesWithTheFailuresOfAPathRead) {
     EXPECT_EQ(files::open_directory(dir / "item/STATUS.md").error(), os_error(ENOTDIR));
 }
 
+// One look tells absence, the type and, for a regular file, the text; only
+// a failure other than absence is an error.
+TEST(FilesReadInDirectory, FindsTextOrTypeOrNothing) {
+    TempDir dir;
+    dir.write("item/STATUS.md", "caf\xC3\xA9\n");
+    dir.write("item/invalid.md", "ok\n\xFF\n");
+    dir.mkdir("item/folder");
+    fs::create_symlink("folder", dir / "item/linked");
+    fs::create_symlink("nowhere", dir / "item/dangling");
+    ASSERT_EQ(::mkfifo((dir / "item/fifo").c_str(), 0600), 0);
+    const auto directory = files::open_directory(dir.path());
+    ASSERT_TRUE(directory) << directory.error().message;
+    const auto described = [](const Result<std::optional<files::Found>>& found) -> std::string {
+        if (!found) return "error: " + found.error().message;
+        if (!*found) return "nothing";
+        switch ((*found)->type) {
+            case files::FileType::regular: return "text " + (*found)->text;
+            case files::FileType::directory: return "folder";
+            default: return "other";
+        }
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"item/STATUS.md", "text caf\xC3\xA9\n"},
+        {"item/invalid.md", "error: stream did not contain valid UTF-8"},
+        {"item/folder", "folder"},
+        {"item/linked", "folder"},
+        {"item/fifo", "other"},
+        {"item/dangling", "nothing"},
+        {"item/missing", "nothing"},
+        {"item/STATUS.md/under-a-file", "nothing"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(described(files::find_text(*directory, name)), expected);
+        // A folder opens as one; anything else is no folder to open.
+        const auto opened = files::open_directory(*directory, name);
+        ASSERT_TRUE(opened) << opened.error().message;
+        EXPECT_EQ(opened->has_value(), expected == "folder");
+    }
+}
+
+TEST(FilesList, AVisitEndsAtTheFirstFailureOfTheVisitor) {
+    TempDir dir;
+    for (const char* name : {"a", "b", "c"}) dir.write(name, "");
+    std::size_t visited = 0;
+    const auto result = files::visit_directory(dir.path(), [&](const files::DirEntry&) -> Result<> {
+        if (++visited == 2) return fail("stop");
+        return {};
+    });
+    EXPECT_EQ(result.error().message, "stop");
+    EXPECT_EQ(visited, 2u);
+}
+
+TEST(FilesStatus, SameFileFollowsLinksAndNeedsBothToExist) {
+    TempDir dir;
+    const auto folder = dir.mkdir("folder");
+    fs::create_directory_symlink(folder, dir / "link");
+    EXPECT_TRUE(files::same_file(folder, dir / "link"));
+    EXPECT_TRUE(files::same_file(folder / ".", folder));
+    EXPECT_FALSE(files::same_file(folder, dir.path()));
+    EXPECT_FALSE(files::same_file(dir / "missing", dir / "missing"));
+}
+
 struct NotRegularCase {
     std::string name;
     std::function<path(const TempDir&)> make;

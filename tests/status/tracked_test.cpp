@@ -109,6 +109,21 @@ TEST_F(Resolve, PatchReferences) {
     EXPECT_EQ(resolve("", TrackedKind::Patch), "error: Patch reference is ambiguous: ");
 }
 
+// A name that is no UTF-8 is compared as it is shown, each invalid
+// sequence a replacement character, and never by its raw bytes.
+TEST_F(Resolve, NamesThatAreNoUtf8AreComparedAsShown) {
+    dir.mkdir("workflow/workstreams/0\xff-odd");
+    dir.mkdir("workflow/workstreams/005-\xfe");
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"0\xEF\xBF\xBD", "workflow/workstreams/0\xff-odd"},
+        {"0\xEF\xBF\xBD-odd", "workflow/workstreams/0\xff-odd"},
+        {"005", "workflow/workstreams/005-\xfe"},
+        {"005-\xEF\xBF\xBD", "workflow/workstreams/005-\xfe"},
+        {"0\xff", "error: Workstream not found: 0\xff. Use the numeric id or full name from workflow/workstreams/."},
+    };
+    for (const auto& [reference, expected] : cases) EXPECT_EQ(resolve(reference, TrackedKind::Workstream), expected);
+}
+
 TEST_F(Resolve, MissingPatchesDirectory) {
     EXPECT_EQ(resolve("1", TrackedKind::Patch),
               "error: Patch not found: 1. Use the numeric id or full name from workflow/patches/.");
