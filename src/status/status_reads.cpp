@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/yaml.h"
+#include "status/layout.h"
 
 namespace tavrin_workflow::status {
 
@@ -93,7 +94,7 @@ Result<StatusFile> read_listed_status(const TrackedEntries& items, TrackedKind k
                                       yaml::Reader& reader, std::string& relative) {
     const std::string& name = items.names[index];
     relative.assign(name);
-    if (kind == TrackedKind::Workstream) relative.append("/STATUS.md");
+    if (kind == TrackedKind::Workstream) relative.append("/").append(STATUS_FILE);
     auto text = files::read_text(*items.directory, relative.c_str());
     if (!text) {
         return std::unexpected(
