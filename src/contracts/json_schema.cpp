@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "contracts/kind.h"
 #include "contracts/target.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -68,7 +69,7 @@ Result<std::vector<fs::path>> validate_schema(const fs::path& root, std::string_
         }
     } else {
         const auto workstream = TRY(status::resolve_tracked_path(root, target, status::TrackedKind::Workstream));
-        schemas = TRY(schema_paths_from_dir(workstream / "contracts" / "schemas"));
+        schemas = TRY(schema_paths_from_dir(schemas_directory(workstream)));
     }
     if (schemas.empty()) return fail("No JSON Schema files found for `" + std::string(target) + "`.");
 
