@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "contracts/json_schema.h"
+#include "contracts/kind.h"
 #include "contracts/target.h"
 #include "contracts/yaml_contract.h"
 #include "platform/files.h"
@@ -29,7 +30,7 @@ namespace {
 
 /// The file type of an entry of a workstream's `contracts` folder, none when
 /// it has none.
-using ContractType = std::function<Result<std::optional<files::FileType>>(const char* entry)>;
+using ContractType = std::function<Result<std::optional<files::FileType>>(std::string_view entry)>;
 
 /// Only absence lets a contract go unchecked: a look-up that failed
 /// otherwise (no permission, a link loop) says nothing about what is there.
@@ -40,17 +41,19 @@ Result<std::optional<files::FileType>> found(Result<std::optional<files::FileTyp
 /// What `validate_workstream` checks after the status file.
 Result<> validate_contracts(const fs::path& root, const fs::path& workstream, std::size_t& counter,
                             const ContractType& type_of) {
-    const auto contracts = workstream / "contracts";
-    if (TRY(type_of("openapi.yaml")) == files::FileType::regular) {
-        TRY(contracts::validate_openapi(root, path_arg(root, contracts / "openapi.yaml")));
+    const auto contracts = contracts::contracts_directory(workstream);
+    const auto openapi = contracts::file_name(contracts::ContractKind::OpenApi);
+    const auto asyncapi = contracts::file_name(contracts::ContractKind::AsyncApi);
+    if (TRY(type_of(openapi)) == files::FileType::regular) {
+        TRY(contracts::validate_openapi(root, path_arg(root, contracts / openapi)));
         ++counter;
     }
-    if (TRY(type_of("asyncapi.yaml")) == files::FileType::regular) {
-        TRY(contracts::validate_asyncapi(root, path_arg(root, contracts / "asyncapi.yaml")));
+    if (TRY(type_of(asyncapi)) == files::FileType::regular) {
+        TRY(contracts::validate_asyncapi(root, path_arg(root, contracts / asyncapi)));
         ++counter;
     }
-    if (TRY(type_of("schemas")) == files::FileType::directory) {
-        counter += TRY(contracts::validate_schema(root, path_arg(root, contracts / "schemas"))).size();
+    if (TRY(type_of(contracts::SCHEMAS_DIRECTORY)) == files::FileType::directory) {
+        counter += TRY(contracts::validate_schema(root, path_arg(root, contracts / contracts::SCHEMAS_DIRECTORY))).size();
     }
     return {};
 }
@@ -61,16 +64,16 @@ Result<> validate_listed_workstream(const fs::path& root, const TrackedEntries& 
                                     yaml::Reader& reader, std::string& relative, std::size_t& counter) {
     TRY(tavrin_workflow::status::read_listed_status(workstreams, TrackedKind::Workstream, index, reader, relative));
     const std::string& name = workstreams.names[index];
-    relative.assign(name).append("/contracts");
+    relative.assign(name).append("/").append(contracts::CONTRACTS_DIRECTORY);
     // Under a `contracts` that is no folder nothing is a contract: one look
     // at it stands for the three at what would be inside.
-    const auto contracts = workstreams.base / name / "contracts";
+    const auto contracts = contracts::contracts_directory(workstreams.base / name);
     if (TRY(found(files::status_if_present(*workstreams.directory, relative.c_str()), contracts)) !=
         files::FileType::directory)
         return {};
     relative.push_back('/');
     const std::size_t folder = relative.size();
-    return validate_contracts(root, workstreams.base / name, counter, [&](const char* entry) {
+    return validate_contracts(root, workstreams.base / name, counter, [&](std::string_view entry) {
         relative.resize(folder);
         relative.append(entry);
         return found(files::status_if_present(*workstreams.directory, relative.c_str()), contracts / entry);
@@ -81,8 +84,8 @@ Result<> validate_listed_workstream(const fs::path& root, const TrackedEntries& 
 
 Result<> validate_workstream(const fs::path& root, const fs::path& workstream, std::size_t& counter) {
     TRY(StatusFile::read(tavrin_workflow::status::status_path(TrackedKind::Workstream, workstream)));
-    return validate_contracts(root, workstream, counter, [&](const char* entry) {
-        const auto path = workstream / "contracts" / entry;
+    return validate_contracts(root, workstream, counter, [&](std::string_view entry) {
+        const auto path = contracts::contracts_directory(workstream) / entry;
         return found(files::status_if_present(path), path);
     });
 }
@@ -119,8 +122,9 @@ CommandResult validate_item(const fs::path& root, const std::string& target) {
         TRY(StatusFile::read(*patch));
         return Lines{"Validated patch: " + display_name(TrackedKind::Patch, *patch), "Status metadata: OK"};
     }
-    return fail("Tracked item not found: " + target +
-                ". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.");
+    return fail("Tracked item not found: " + target + ". Use a workstream id/name or patch id/name from " +
+                tavrin_workflow::status::base_directory({}, TrackedKind::Workstream).native() + " or " +
+                tavrin_workflow::status::base_directory({}, TrackedKind::Patch).native() + ".");
 }
 
 }  // namespace
