@@ -29,12 +29,7 @@ std::string usage(std::string_view program, TrackedKind kind) {
 /// both show no PRs at all.
 std::optional<std::string> pr_numbers(const StatusFile& file) {
     if (!file.prs || file.prs->empty()) return std::nullopt;
-    std::string joined;
-    for (auto number : *file.prs) {
-        if (!joined.empty()) joined += ", ";
-        joined += std::to_string(number);
-    }
-    return joined;
+    return tavrin_workflow::status::join_pr_numbers(*file.prs);
 }
 
 /// The lines after the heading line of show and set.

@@ -9,6 +9,7 @@
 #include "contracts/yaml_contract.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/layout.h"
 #include "status/repository.h"
 #include "status/status_file.h"
 #include "status/status_reads.h"
@@ -89,7 +90,7 @@ private:
 
 Result<> validate_yaml_contract(const fs::path& root, const Workstream& workstream, contracts::ContractKind kind,
                                 ItemWork& work, std::size_t& counter) {
-    const std::string name = "contracts/" + std::string(contracts::file_name(kind));
+    const std::string name = std::string(contracts::CONTRACTS_DIRECTORY) + "/" + std::string(contracts::file_name(kind));
     const Entry entry(workstream, name, work.relative);
     if (entry.found_as_named()) {
         // A look-up that fails is left to the validator below, which meets
@@ -109,7 +110,8 @@ Result<> validate_yaml_contract(const fs::path& root, const Workstream& workstre
 }
 
 Result<> validate_schemas(const fs::path& root, const Workstream& workstream, ItemWork& work, std::size_t& counter) {
-    const Entry entry(workstream, "contracts/schemas", work.relative);
+    const std::string name = std::string(contracts::CONTRACTS_DIRECTORY) + "/" + std::string(contracts::SCHEMAS_DIRECTORY);
+    const Entry entry(workstream, name, work.relative);
     if (entry.found_as_named()) {
         if (const auto looked = files::open_directory(workstream.at, entry.relative())) {
             if (!*looked) return {};
@@ -126,11 +128,11 @@ Result<> validate_schemas(const fs::path& root, const Workstream& workstream, It
 /// `validate_workstream` of a workstream found through an open folder.
 Result<> validate_workstream_at(const fs::path& root, const Workstream& workstream, ItemWork& work,
                                 std::size_t& counter) {
-    const Entry status_file(workstream, "STATUS.md", work.relative);
+    const Entry status_file(workstream, tavrin_workflow::status::STATUS_FILE, work.relative);
     TRY(StatusFile::read(workstream.at, workstream.at_path, status_file.relative(), work.reader));
     // Under a `contracts` that is no folder nothing is a contract: one look
     // at it stands for the three at what would be inside.
-    if (TRY(Entry(workstream, "contracts", work.relative).type()) != files::FileType::directory) return {};
+    if (TRY(Entry(workstream, contracts::CONTRACTS_DIRECTORY, work.relative).type()) != files::FileType::directory) return {};
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::OpenApi, work, counter));
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::AsyncApi, work, counter));
     return validate_schemas(root, workstream, work, counter);
@@ -183,8 +185,9 @@ CommandResult validate_item(const fs::path& root, const std::string& target) {
         TRY(StatusFile::read(*patch));
         return Lines{"Validated patch: " + display_name(TrackedKind::Patch, *patch), "Status metadata: OK"};
     }
-    return fail("Tracked item not found: " + target +
-                ". Use a workstream id/name or patch id/name from workflow/workstreams or workflow/patches.");
+    return fail("Tracked item not found: " + target + ". Use a workstream id/name or patch id/name from " +
+                tavrin_workflow::status::base_directory({}, TrackedKind::Workstream).native() + " or " +
+                tavrin_workflow::status::base_directory({}, TrackedKind::Patch).native() + ".");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "contracts/kind.h"
 #include "contracts/target.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -116,7 +117,7 @@ Result<std::vector<fs::path>> validate_schema(const fs::path& root, std::string_
         return std::vector{relative_to_root(root, *existing)};
     }
     const auto workstream = TRY(status::resolve_tracked_path(root, target, status::TrackedKind::Workstream));
-    return validate_folder(root, target, workstream / "contracts" / "schemas");
+    return validate_folder(root, target, schemas_directory(workstream));
 }
 
 }  // namespace tavrin_workflow::contracts

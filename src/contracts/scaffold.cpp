@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "contracts/kind.h"
 #include "contracts/names.h"
 #include "contracts/target.h"
 #include "contracts/templates.h"
@@ -17,12 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Result<fs::path> scaffold_single(const fs::path& root, std::string_view reference, std::string_view file,
+Result<fs::path> scaffold_single(const fs::path& root, std::string_view reference, ContractKind kind,
                                  std::string_view template_text) {
     const auto workstream = TRY(status::resolve_tracked_name(root, reference, status::TrackedKind::Workstream));
     const auto title = humanize_name(workstream_slug(workstream));
     const std::array pairs{Placeholder{"{{WORKSTREAM_TITLE}}", escape_value(title)}};
-    return write_contract_template(root, workstream / "contracts" / file, template_text, pairs);
+    return write_contract_template(root, contract_path(workstream, kind), template_text, pairs);
 }
 
 }  // namespace
@@ -47,11 +48,11 @@ Result<fs::path> write_contract_template(const fs::path& root, const fs::path& p
 }
 
 Result<fs::path> scaffold_openapi(const fs::path& root, std::string_view reference) {
-    return scaffold_single(root, reference, file_name(ContractKind::OpenApi), OPENAPI_TEMPLATE);
+    return scaffold_single(root, reference, ContractKind::OpenApi, OPENAPI_TEMPLATE);
 }
 
 Result<fs::path> scaffold_asyncapi(const fs::path& root, std::string_view reference) {
-    return scaffold_single(root, reference, file_name(ContractKind::AsyncApi), ASYNCAPI_TEMPLATE);
+    return scaffold_single(root, reference, ContractKind::AsyncApi, ASYNCAPI_TEMPLATE);
 }
 
 Result<fs::path> scaffold_schema(const fs::path& root, std::string_view reference, std::string_view name) {
@@ -63,8 +64,7 @@ Result<fs::path> scaffold_schema(const fs::path& root, std::string_view referenc
         Placeholder{"{{SCHEMA_SLUG}}", slug},
         Placeholder{"{{WORKSTREAM_SLUG}}", escape_value(workstream_slug(workstream))},
     };
-    return write_contract_template(root, workstream / "contracts" / "schemas" / (slug + ".schema.json"),
-                                   SCHEMA_TEMPLATE, pairs);
+    return write_contract_template(root, schema_path(workstream, slug), SCHEMA_TEMPLATE, pairs);
 }
 
 }  // namespace tavrin_workflow::contracts

@@ -32,7 +32,7 @@ std::optional<fs::path> resolve_existing_path(const fs::path& root, std::string_
 Result<fs::path> resolve_contract_target(const fs::path& root, std::string_view target, ContractKind kind) {
     if (auto existing = resolve_existing_path(root, target)) return *existing;
     const auto workstream = TRY(status::resolve_tracked_path(root, target, status::TrackedKind::Workstream));
-    auto contract = workstream / "contracts" / file_name(kind);
+    auto contract = contract_path(workstream, kind);
     if (files::is_regular_file(contract)) return contract;
     const std::string typed(target);
     return fail(std::string(display_word(kind)) + " contract not found for workstream `" + typed + "`. Run `tvw " +

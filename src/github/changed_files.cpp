@@ -6,6 +6,8 @@
 #include "platform/git.h"
 #include "platform/json.h"
 #include "platform/text.h"
+#include "status/layout.h"
+#include "status/tracked.h"
 
 namespace tavrin_workflow::github {
 
@@ -52,7 +54,8 @@ Result<std::optional<std::string>> base_revision(const fs::path& root) {
 
 Result<std::vector<std::string>> changed_workflow_files(const fs::path& root) {
     auto base = TRY(base_revision(root));
-    auto diff = git::workflow_changes_since(root, base.value_or("HEAD~1"));
+    const std::string pathspec(status::WORKFLOW_DIRECTORY);
+    auto diff = git::changes_since(root, base.value_or("HEAD~1"), pathspec);
     if (!diff) return not_run("Failed to run git diff from ", root, diff.error());
     std::string listing;
     if (diff->exit.succeeded()) {
@@ -61,7 +64,7 @@ Result<std::vector<std::string>> changed_workflow_files(const fs::path& root) {
         // A base the clone does not hold (a shallow checkout, a force-push)
         // or the first commit of a history: the changes of HEAD, which for
         // a commit without a parent in the clone are all of its files.
-        auto head = git::workflow_changes_of_head(root);
+        auto head = git::changes_of_head(root, pathspec);
         if (!head) return not_run("Failed to run git diff-tree from ", root, head.error());
         if (!head->exit.succeeded()) {
             return fail("Failed to determine changed workflow files: " + trimmed(diff->standard_error));
@@ -84,12 +87,14 @@ Result<std::vector<std::string>> changed_workflow_files(const fs::path& root) {
 std::optional<SyncItem> changed_item(const fs::path& root, std::string_view path) {
     std::vector<std::string> parts;
     for (const auto& component : fs::path(std::string(path))) parts.push_back(component.string());
-    if (parts.size() < 3 || parts[0] != "workflow") return std::nullopt;
-    if (parts[1] == "workstreams") {
-        return SyncItem{status::TrackedKind::Workstream, root / "workflow" / "workstreams" / parts[2]};
+    using status::TrackedKind;
+    if (parts.size() < 3 || parts[0] != status::WORKFLOW_DIRECTORY) return std::nullopt;
+    if (parts[1] == status::directory_word(TrackedKind::Workstream)) {
+        return SyncItem{TrackedKind::Workstream, status::base_directory(root, TrackedKind::Workstream) / parts[2]};
     }
-    if (parts[1] == "patches" && parts.size() == 3 && parts[2].ends_with(".md")) {
-        return SyncItem{status::TrackedKind::Patch, root / "workflow" / "patches" / parts[2]};
+    if (parts[1] == status::directory_word(TrackedKind::Patch) && parts.size() == 3 &&
+        parts[2].ends_with(status::PATCH_EXTENSION)) {
+        return SyncItem{TrackedKind::Patch, status::base_directory(root, TrackedKind::Patch) / parts[2]};
     }
     return std::nullopt;
 }

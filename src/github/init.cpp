@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/git.h"
 #include "platform/text.h"
+#include "status/layout.h"
 #include "status/repository.h"
 
 namespace tavrin_workflow::github {
@@ -13,8 +14,6 @@ namespace tavrin_workflow::github {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view CONFIG_PATH = "workflow/github.yml";
 
 /// The repository git's origin remote points at.
 Result<RepoRef> repo_from_origin(const fs::path& root) {
@@ -37,8 +36,8 @@ Result<std::vector<std::string>> init_support(const fs::path& start, const std::
     auto ref = repo ? TRY(parse_repo_ref(*repo)) : TRY(repo_from_origin(root));
     GithubConfig config{true, to_string(ref), AutoSyncConfig{enable_auto_sync, default_auto_sync_mode()}};
 
-    auto workflow = root / "workflow";
-    auto config_path = root / CONFIG_PATH;
+    auto workflow = status::workflow_directory(root);
+    auto config_path = status::github_config_path(root);
     // Refused before any folder is made for it, as the write it is.
     TRY(context(files::confine(root, config_path), "Failed to write ", config_path));
     TRY(context(files::create_directories(root, workflow), "Failed to create ", workflow));
@@ -46,7 +45,7 @@ Result<std::vector<std::string>> init_support(const fs::path& start, const std::
     TRY(context(files::write_text(root, config_path, text), "Failed to write ", config_path));
 
     std::vector<std::string> lines{"Initialized GitHub issue support for " + config.repo,
-                                   "Config: " + std::string(CONFIG_PATH)};
+                                   "Config: " + status::github_config_path().native()};
     if (!enable_auto_sync) {
         lines.emplace_back(
             "Auto-sync is disabled. Re-run with `--enable-auto-sync` when you want the GitHub Action scaffold.");

@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "status/names.h"
+#include "status/tracked.h"
 
 namespace tavrin_workflow::github {
 
@@ -20,6 +21,16 @@ std::string numbered_title(std::string_view word, std::string_view name) {
 /// The document after a separator, without trailing white space.
 std::string with_document(std::string lines, std::string_view document) {
     return lines + "\n\n---\n\n" + std::string(text::trim_white_space_end(document));
+}
+
+/// "`spec.md`, `ux.md`, `plan.md`, `tasks.md`".
+std::string synced_files() {
+    std::string listed;
+    for (auto artifact : ARTIFACTS) {
+        if (!listed.empty()) listed += ", ";
+        listed += "`" + std::string(artifact) + "`";
+    }
+    return listed;
 }
 
 std::size_t code_points(std::string_view text) {
@@ -57,8 +68,8 @@ std::string patch_title(std::string_view stem) { return numbered_title("Patch", 
 std::string workstream_body(const ItemFacts& item) {
     return fitted(std::string(MANAGED_BANNER) + "\n\n- Workstream: `" + std::string(item.name) + "`\n- Status: `" +
            std::string(item.status) + "`\n- Summary: " + std::string(item.summary) + "\n- Path: `" +
-           text::display_path(item.path) + "`\n- Synced files: `spec.md`, `ux.md`, `plan.md`, `tasks.md`\n",
-                  item.path / "STATUS.md");
+           text::display_path(item.path) + "`\n- Synced files: " + synced_files() + "\n",
+                  status::status_path(status::TrackedKind::Workstream, item.path));
 }
 
 std::string artifact_body(const ItemFacts& workstream, std::string_view artifact, std::string_view document) {

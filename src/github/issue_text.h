@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "status/layout.h"
+
 /// The titles and bodies of the issues that mirror tracked items. Every
 /// body opens with a banner that sends readers back to the repository.
 namespace tavrin_workflow::github {
 
 /// The mirrored planning documents of a workstream, in sync order.
-inline constexpr std::array<std::string_view, 4> ARTIFACTS{"spec.md", "ux.md", "plan.md", "tasks.md"};
+inline constexpr auto ARTIFACTS = status::PLANNING_DOCUMENTS;
 
 inline constexpr std::string_view MANAGED_BANNER =
     "> This issue is managed by `tavrin-workflow`. Update the repo artifact instead of editing GitHub directly.";

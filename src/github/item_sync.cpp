@@ -8,6 +8,7 @@
 #include "github/linkage.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/layout.h"
 #include "status/status_change.h"
 #include "status/status_file.h"
 
@@ -31,10 +32,9 @@ struct Mirror {
 /// The last component as UTF-8 text, trailing separators and "." ignored;
 /// none for "..", a root or invalid UTF-8.
 std::optional<std::string> final_component(const fs::path& path) {
-    auto name = path.filename();
-    if (name.empty() || name == ".") name = path.parent_path().filename();
-    if (name.empty() || name == "." || name == ".." || !text::is_valid_utf8(name.native())) return std::nullopt;
-    return name.native();
+    auto name = status::last_component(path);
+    if (!name || !text::is_valid_utf8(*name)) return std::nullopt;
+    return name;
 }
 
 /// The path as the repository names it, whoever runs the sync and wherever
@@ -80,15 +80,10 @@ Result<> mirror_workstream(const Mirror& mirror, const fs::path& path, const Sta
     return {};
 }
 
-std::string_view without_md_suffixes(std::string_view name) {
-    while (name.ends_with(".md")) name.remove_suffix(3);
-    return name;
-}
-
 Result<> mirror_patch(const Mirror& mirror, const fs::path& path, const StatusFile& file, GithubLinkage& linkage) {
     auto name = final_component(path);
     if (!name) return fail(path_message("Invalid patch path: ", path));
-    auto stem = without_md_suffixes(*name);
+    auto stem = status::without_patch_extensions(*name);
     auto document = TRY(context(files::read_text(path), "Failed to read ", path));
     TRY(sync_issue_in_place(mirror.client, mirror.repo, linkage.issue, patch_title(stem),
                             patch_body({stem, file.status, file.summary, repository_path(mirror.root, path)}, document),

@@ -13,6 +13,7 @@
 #include "github/selection.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/layout.h"
 #include "status/repository.h"
 #include "status/status_file.h"
 
@@ -45,7 +46,7 @@ Result<std::vector<std::string>> sync_support(const std::filesystem::path& start
                                               const Notice& notice) {
     if (request.status) TRY(status::validate_status(*request.status));
     auto root = TRY(status::find_repo_root(start));
-    const auto config_path = root / "workflow" / "github.yml";
+    const auto config_path = status::github_config_path(root);
     // One sync at a time per repository: two at once would each create the
     // issues the other has not recorded yet. The file is there anyway, and
     // a sync that waited reads the links the first one wrote. A file that
@@ -53,8 +54,9 @@ Result<std::vector<std::string>> sync_support(const std::filesystem::path& start
     const auto lock = files::lock_exclusive(config_path);
     auto text = TRY(context(files::read_text(config_path), "Failed to read ", config_path));
     auto config = TRY(context(read_config(text), "Invalid ", config_path));
-    if (!config.enabled) return fail("GitHub issue support is disabled in workflow/github.yml.");
-    if (text::trim_white_space(config.repo).empty()) return fail("Missing `repo` in workflow/github.yml.");
+    const std::string shown = status::github_config_path().native();
+    if (!config.enabled) return fail("GitHub issue support is disabled in " + shown + ".");
+    if (text::trim_white_space(config.repo).empty()) return fail("Missing `repo` in " + shown + ".");
     auto repo = TRY(parse_repo_ref(config.repo));
 
     auto items = TRY(collect_items(root, request));

@@ -12,12 +12,12 @@ Run origin_url(const std::filesystem::path& root) { return run(root, {"remote", 
 
 Run previous_commit(const std::filesystem::path& root) { return run(root, {"rev-parse", "HEAD~1"}); }
 
-Run workflow_changes_since(const std::filesystem::path& root, const std::string& base) {
-    return run(root, {"diff", "--name-only", "-z", base, "HEAD", "--", "workflow"});
+Run changes_since(const std::filesystem::path& root, const std::string& base, const std::string& pathspec) {
+    return run(root, {"diff", "--name-only", "-z", base, "HEAD", "--", pathspec});
 }
 
-Run workflow_changes_of_head(const std::filesystem::path& root) {
-    return run(root, {"diff-tree", "--no-commit-id", "--name-only", "-r", "-z", "--root", "HEAD", "--", "workflow"});
+Run changes_of_head(const std::filesystem::path& root, const std::string& pathspec) {
+    return run(root, {"diff-tree", "--no-commit-id", "--name-only", "-r", "-z", "--root", "HEAD", "--", pathspec});
 }
 
 Run hooks_path(const std::filesystem::path& root) { return run(root, {"rev-parse", "--git-path", "hooks"}); }

@@ -25,15 +25,16 @@ using Run = std::expected<process::Output, process::Failure>;
 /// "rev-parse HEAD~1": the object name of the commit before `HEAD`.
 [[nodiscard]] Run previous_commit(const std::filesystem::path& root);
 
-/// "diff --name-only -z <base> HEAD -- workflow": the paths under `workflow`
-/// that differ, relative to the work-tree root, each ended by a NUL and
-/// never quoted.
-[[nodiscard]] Run workflow_changes_since(const std::filesystem::path& root, const std::string& base);
+/// "diff --name-only -z <base> HEAD -- <pathspec>": the paths under
+/// `pathspec` that differ, relative to the work-tree root, each ended by a
+/// NUL and never quoted.
+[[nodiscard]] Run changes_since(const std::filesystem::path& root, const std::string& base,
+                                const std::string& pathspec);
 
-/// "diff-tree --no-commit-id --name-only -r -z --root HEAD -- workflow": the
-/// same list for the changes of `HEAD` alone; a `HEAD` without a parent (the
-/// first commit, or the only one of a shallow clone) lists every file.
-[[nodiscard]] Run workflow_changes_of_head(const std::filesystem::path& root);
+/// "diff-tree --no-commit-id --name-only -r -z --root HEAD -- <pathspec>":
+/// the same list for the changes of `HEAD` alone; a `HEAD` without a parent
+/// (the first commit, or the only one of a shallow clone) lists every file.
+[[nodiscard]] Run changes_of_head(const std::filesystem::path& root, const std::string& pathspec);
 
 /// "rev-parse --git-path hooks": the hooks directory, absolute or relative
 /// to `root`.

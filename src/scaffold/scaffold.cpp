@@ -6,14 +6,18 @@
 #include "platform/yaml.h"
 #include "platform/placeholders.h"
 #include "scaffold/templates.h"
+#include "status/front_matter.h"
+#include "status/layout.h"
 #include "status/names.h"
 #include "status/status_file.h"
+#include "status/tracked.h"
 
 namespace tavrin_workflow::scaffold {
 
 namespace {
 
 namespace fs = std::filesystem;
+using status::TrackedKind;
 
 constexpr std::string_view SUMMARY_KEY = "summary: ";
 
@@ -24,11 +28,12 @@ struct LineSpan {
 
 /// The `summary: ` line of the template's front matter, when it has one.
 std::optional<LineSpan> front_matter_summary_line(std::string_view text) {
-    constexpr std::string_view opening = "---\n";
-    if (!text.starts_with(opening)) return std::nullopt;
-    const std::size_t closing = text.find("\n---\n", opening.size());
-    if (closing == std::string_view::npos) return std::nullopt;
-    for (std::size_t begin = opening.size(); begin <= closing;) {
+    const auto parts = status::split_front_matter(text);
+    if (!parts) return std::nullopt;
+    // Positions in `text`; the line feed at `closing` ends the last line.
+    const std::size_t opening = static_cast<std::size_t>(parts->yaml.data() - text.data());
+    const std::size_t closing = opening + parts->yaml.size();
+    for (std::size_t begin = opening; begin <= closing;) {
         const std::size_t end = text.find('\n', begin);
         if (text.substr(begin, end - begin).starts_with(SUMMARY_KEY)) return LineSpan{begin, end};
         begin = end + 1;
@@ -83,11 +88,11 @@ Result<> write_template(const fs::path& root, const fs::path& path, std::string_
 }
 
 Result<bool> init_repository(const fs::path& root) {
-    const fs::path workflow = root / "workflow";
-    const fs::path decisions = workflow / "decisions";
-    const fs::path workstreams = workflow / "workstreams";
-    const fs::path patches = workflow / "patches";
-    const fs::path readme = decisions / "README.md";
+    const fs::path workflow = status::workflow_directory(root);
+    const fs::path decisions = status::decisions_directory(workflow);
+    const fs::path workstreams = status::base_directory(root, TrackedKind::Workstream);
+    const fs::path patches = status::base_directory(root, TrackedKind::Patch);
+    const fs::path readme = status::decisions_readme(workflow);
 
     const bool directories_existed = files::exists(workflow) && files::exists(decisions) &&
                                      files::exists(workstreams) && files::exists(patches);
@@ -108,7 +113,7 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
     const std::string slug = status::slugify(name);
     if (slug.empty()) return fail("Name must contain at least one letter or digit.");
 
-    const fs::path items = root / "workflow" / "workstreams";
+    const fs::path items = status::base_directory(root, TrackedKind::Workstream);
     // Made first so that it can be locked. It is missing only before the
     // first workstream, with id 1, whose folder a failure names.
     if (!files::exists(items)) TRY(make_directories(root, items, items / (status::format_id(1, 3) + "-" + slug)));
@@ -121,7 +126,7 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
     const std::string today = status::today_string();
 
     if (files::exists(folder)) return fail(path_message("Workstream already exists: ", folder));
-    TRY(make_directories(root, folder / "decisions", folder));
+    TRY(make_directories(root, status::decisions_directory(folder), folder));
 
     const Placeholders pairs{{
         {"{{WORKSTREAM_ID}}", id_text},
@@ -129,32 +134,32 @@ Result<fs::path> create_workstream(const fs::path& root, std::string_view name) 
         {"{{WORKSTREAM_TITLE}}", title},
         {"{{TODAY}}", today},
     }};
-    const std::pair<const char*, std::string_view> documents[] = {
-        {"STATUS.md", WORKSTREAM_STATUS},
-        {"spec.md", WORKSTREAM_SPEC},
-        {"ux.md", WORKSTREAM_UX},
-        {"plan.md", WORKSTREAM_PLAN},
-        {"tasks.md", WORKSTREAM_TASKS},
-        {"decisions/README.md", WORKSTREAM_DECISIONS_README},
+    const std::pair<fs::path, std::string_view> documents[] = {
+        {status::status_path(TrackedKind::Workstream, folder), WORKSTREAM_STATUS},
+        {folder / status::SPEC_FILE, WORKSTREAM_SPEC},
+        {folder / status::UX_FILE, WORKSTREAM_UX},
+        {folder / status::PLAN_FILE, WORKSTREAM_PLAN},
+        {folder / status::TASKS_FILE, WORKSTREAM_TASKS},
+        {status::decisions_readme(folder), WORKSTREAM_DECISIONS_README},
     };
-    for (const auto& [file_name, template_text] : documents) {
-        TRY(write_template(root, folder / file_name, template_text, pairs));
+    for (const auto& [path, template_text] : documents) {
+        TRY(write_template(root, path, template_text, pairs));
     }
 
-    return fs::path("workflow") / "workstreams" / folder_name;
+    return status::base_directory({}, TrackedKind::Workstream) / folder_name;
 }
 
 Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
     const std::string slug = status::slugify(name);
     if (slug.empty()) return fail("Name must contain at least one letter or digit.");
 
-    const fs::path items = root / "workflow" / "patches";
+    const fs::path items = status::base_directory(root, TrackedKind::Patch);
     TRY(make_directories(root, items, items));
     const auto lock = TRY(lock_items(items));
     const std::uint64_t id = TRY(status::next_id(items));
     const std::string id_text = status::format_id(id, 4);
     const std::string title = status::titleize(name);
-    const std::string file_name = id_text + "-" + slug + ".md";
+    const std::string file_name = id_text + "-" + slug + std::string(status::PATCH_EXTENSION);
     const fs::path file = items / file_name;
     const std::string today = status::today_string();
 
@@ -168,7 +173,7 @@ Result<fs::path> create_patch(const fs::path& root, std::string_view name) {
     }};
     TRY(write_template(root, file, PATCH, pairs));
 
-    return fs::path("workflow") / "patches" / file_name;
+    return status::base_directory({}, TrackedKind::Patch) / file_name;
 }
 
 }  // namespace tavrin_workflow::scaffold

@@ -74,7 +74,7 @@ std::string slugify(std::string_view name) {
     return slug;
 }
 
-std::string titleize(std::string_view name) {
+std::string title_words(std::string_view name, RestOfWord rest) {
     std::string title;
     bool word_start = true;
     for_each_char(name, [&](char32_t c, std::string_view bytes) {
@@ -86,11 +86,15 @@ std::string titleize(std::string_view name) {
             if (!title.empty()) title += ' ';
             title += text::to_upper(c);
             word_start = false;
+        } else if (rest == RestOfWord::lower_case) {
+            title += text::to_lower(c);
         } else {
             title += bytes;
         }
     });
     return title;
 }
+
+std::string titleize(std::string_view name) { return title_words(name, RestOfWord::as_typed); }
 
 }  // namespace tavrin_workflow::status

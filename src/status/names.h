@@ -29,8 +29,17 @@ namespace tavrin_workflow::status {
 /// by single hyphens; empty when `name` holds none.
 [[nodiscard]] std::string slugify(std::string_view name);
 
+/// How `title_words` writes each word after its first character.
+enum class RestOfWord { as_typed, lower_case };
+
 /// The words of `name` (split at White_Space, '-' and '_'), each with its
-/// first character upper-cased and the rest as typed, joined by single spaces.
+/// first character upper-cased by the full mapping and the rest as `rest`
+/// says (lower-cased one character at a time, without context rules),
+/// joined by single spaces. Invalid bytes read as U+FFFD, but kept as they
+/// are where the rest of a word stays as typed.
+[[nodiscard]] std::string title_words(std::string_view name, RestOfWord rest);
+
+/// `title_words` with the rest of each word as typed.
 [[nodiscard]] std::string titleize(std::string_view name);
 
 }  // namespace tavrin_workflow::status

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "status/layout.h"
+#include "status/tracked.h"
 
 namespace tavrin_workflow::status {
 
@@ -21,8 +23,8 @@ Result<std::filesystem::path> find_repo_root(const std::filesystem::path& start)
 }
 
 Result<> ensure_initialized(const std::filesystem::path& root, std::string_view program) {
-    if (files::is_directory(root / "workflow" / "workstreams") &&
-        files::is_regular_file(root / "workflow" / "decisions" / "README.md")) {
+    if (files::is_directory(base_directory(root, TrackedKind::Workstream)) &&
+        files::is_regular_file(decisions_readme(workflow_directory(root)))) {
         return {};
     }
     return fail("Repository is not initialized for Tavrin Workflow. Run `" + std::string(program) + " init` first.");

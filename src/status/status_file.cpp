@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/front_matter.h"
 
 namespace tavrin_workflow::status {
 
@@ -25,10 +26,16 @@ std::string today_string() {
     return text;
 }
 
-namespace {
+std::string join_pr_numbers(std::span<const std::uint64_t> numbers) {
+    std::string joined;
+    for (auto number : numbers) {
+        if (!joined.empty()) joined += ", ";
+        joined += std::to_string(number);
+    }
+    return joined;
+}
 
-constexpr std::string_view OPENING = "---\n";
-constexpr std::string_view CLOSING = "\n---\n";
+namespace {
 
 const std::string* as_string(const yaml::Value& value) { return std::get_if<std::string>(&yaml::untagged(value).data); }
 
@@ -83,19 +90,20 @@ Result<StatusFile> StatusFile::read(const files::Directory& at, const fs::path& 
 }
 
 std::expected<StatusFile, Invalid> StatusFile::parse(std::string_view text, yaml::Reader& reader) {
-    if (!text.starts_with(OPENING)) return fail_plain("Status file must start with frontmatter");
-    std::string_view rest = text.substr(OPENING.size());
-    auto closing = rest.find(CLOSING);
-    if (closing == std::string_view::npos) return fail_plain("Status file frontmatter must end with `---`");
+    const auto parts = split_front_matter(text);
+    if (!parts) {
+        return fail_plain(parts.error() == FrontMatterFault::no_opening ? "Status file must start with frontmatter"
+                                                                       : "Status file frontmatter must end with `---`");
+    }
 
-    auto read = reader.read_mapping(rest.substr(0, closing));
+    auto read = reader.read_mapping(parts->yaml);
     if (!read)
         return std::unexpected(
             Invalid{"Invalid frontmatter", true, std::make_shared<const Error>(std::move(read).error())});
     yaml::Mapping& entries = *read;
 
     StatusFile file;
-    file.body = std::string(rest.substr(closing + CLOSING.size()));
+    file.body = std::string(parts->body);
     bool has_status = false, has_summary = false, has_updated = false;
     for (auto& [key_value, value] : entries) {
         const auto* key = as_string(key_value);
@@ -138,13 +146,13 @@ Result<> StatusFile::write(const StatusFile& file, const fs::path& root, const f
     auto rendered = TRY(context(yaml::write(yaml::Value{std::move(entries)}),
                                 [] { return std::string("Failed to render status frontmatter"); }));
     std::string_view yaml_text = rendered;
-    while (yaml_text.starts_with(OPENING)) yaml_text.remove_prefix(OPENING.size());
+    while (yaml_text.starts_with(FRONT_MATTER_OPENING)) yaml_text.remove_prefix(FRONT_MATTER_OPENING.size());
 
     std::string text;
-    text.reserve(OPENING.size() + yaml_text.size() + CLOSING.size() + file.body.size() + 2);
-    text += OPENING;
+    text.reserve(FRONT_MATTER_OPENING.size() + yaml_text.size() + FRONT_MATTER_CLOSING.size() + file.body.size() + 2);
+    text += FRONT_MATTER_OPENING;
     text += yaml_text;
-    text += CLOSING;
+    text += FRONT_MATTER_CLOSING;
     std::string_view body = file.body;
     body.remove_prefix(std::min(body.find_first_not_of('\n'), body.size()));
     if (!body.empty()) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ inline constexpr std::array<std::string_view, 3> STATUS_VALUES{"proposed", "open
 
 /// Today's calendar date in UTC as YYYY-MM-DD.
 [[nodiscard]] std::string today_string();
+
+/// The pull-request numbers in decimal, joined by ", " as every listing of
+/// them shows them; empty for none.
+[[nodiscard]] std::string join_pr_numbers(std::span<const std::uint64_t> numbers);
 
 /// The parsed front matter of one tracked item and the Markdown after it.
 /// Made only by `read`, stored only by `write`; it does not remember its path.

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/layout.h"
 #include "status/names.h"
 
 namespace tavrin_workflow::status {
@@ -19,41 +20,28 @@ std::string_view directory_word(TrackedKind kind) {
 std::string_view word(TrackedKind kind) { return kind == TrackedKind::Workstream ? "workstream" : "patch"; }
 
 fs::path base_directory(const fs::path& root, TrackedKind kind) {
-    return root / "workflow" / directory_word(kind);
+    return workflow_directory(root) / directory_word(kind);
 }
 
 fs::path status_path(TrackedKind kind, const fs::path& item) {
-    return kind == TrackedKind::Workstream ? item / "STATUS.md" : item;
+    return kind == TrackedKind::Workstream ? item / STATUS_FILE : item;
 }
 
 namespace {
 
 bool is_name(const fs::path& name) { return !name.empty() && name != "." && name != ".."; }
 
-/// The last component, trailing separators and "." ignored; none for "..", the root or nothing.
-std::optional<std::string> file_name(const fs::path& item) {
-    auto name = item.filename();
-    if (name.empty() || name == ".") name = item.parent_path().filename();
-    if (!is_name(name)) return std::nullopt;
-    return name.native();
-}
-
-std::string_view strip_md_suffixes(std::string_view name) {
-    while (name.ends_with(".md")) name.remove_suffix(3);
-    return name;
-}
-
 }  // namespace
 
 std::string display_name(TrackedKind kind, const fs::path& item) {
-    auto name = file_name(item);
+    auto name = last_component(item);
     if (!name) return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
     return std::string(entry_display_name(kind, *name));
 }
 
 std::string_view entry_display_name(TrackedKind kind, std::string_view name) {
     if (!text::is_valid_utf8(name)) return kind == TrackedKind::Workstream ? "<unknown-workstream>" : "<unknown-patch>";
-    return kind == TrackedKind::Workstream ? name : strip_md_suffixes(name);
+    return kind == TrackedKind::Workstream ? name : without_patch_extensions(name);
 }
 
 std::string capitalize(std::string_view value) {
@@ -108,8 +96,7 @@ Result<std::vector<fs::path>> list_tracked_items(const fs::path& root, TrackedKi
 
 Error not_found_error(std::string_view reference, TrackedKind kind) {
     return Error{capitalize(word(kind)) + " not found: " + std::string(reference) +
-                     ". Use the numeric id or full name from workflow/" +
-                     std::string(directory_word(kind)) + "/.",
+                     ". Use the numeric id or full name from " + base_directory({}, kind).native() + "/.",
                  nullptr};
 }
 
@@ -121,7 +108,7 @@ constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 /// Whether the name as shown, `name`, is what the reference names: the
 /// whole name (a patch's without ".md"), or its id before the first "-".
 bool names_reference(TrackedKind kind, std::string_view name, std::string_view reference) {
-    const std::string_view compared = kind == TrackedKind::Workstream ? name : strip_md_suffixes(name);
+    const std::string_view compared = kind == TrackedKind::Workstream ? name : without_patch_extensions(name);
     const auto dash = name.find('-');
     return compared == reference || (dash != std::string_view::npos && name.substr(0, dash) == reference);
 }

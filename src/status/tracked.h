@@ -20,7 +20,8 @@ enum class TrackedKind : std::uint8_t { Workstream, Patch };
 [[nodiscard]] std::string_view directory_word(TrackedKind kind);
 /// "workstream" or "patch".
 [[nodiscard]] std::string_view word(TrackedKind kind);
-/// The root joined with `workflow` and the directory word.
+/// The root joined with `workflow` and the directory word; relative to the
+/// root for an empty one.
 [[nodiscard]] std::filesystem::path base_directory(const std::filesystem::path& root, TrackedKind kind);
 /// The item's status file: a workstream's `STATUS.md`, a patch itself.
 [[nodiscard]] std::filesystem::path status_path(TrackedKind kind, const std::filesystem::path& item);

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "status/layout.h"
 #include "status/status_file.h"
 #include "status/status_reads.h"
 
@@ -27,11 +28,11 @@ constexpr std::array<ArtifactKind, 1> PATCH_ARTIFACTS{ArtifactKind::Patch};
 std::string_view file_name(ArtifactKind kind) {
     switch (kind) {
         using enum ArtifactKind;
-        case Status: return "STATUS.md";
-        case Spec: return "spec.md";
-        case Ux: return "ux.md";
-        case Plan: return "plan.md";
-        case Tasks: return "tasks.md";
+        case Status: return status::STATUS_FILE;
+        case Spec: return status::SPEC_FILE;
+        case Ux: return status::UX_FILE;
+        case Plan: return status::PLAN_FILE;
+        case Tasks: return status::TASKS_FILE;
         case Patch: return "";
     }
     return "";

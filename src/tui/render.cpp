@@ -66,12 +66,7 @@ void draw_statuses(const AppState& state, term::Rect area, term::Buffer& buffer)
 std::string details_row(const TrackedItem& item) {
     std::string row = std::string(item.updated()) + " | " + std::string(item.summary());
     if (item.prs().empty()) return row;
-    row += " | PRs ";
-    for (std::size_t i = 0; i < item.prs().size(); ++i) {
-        if (i > 0) row += ", ";
-        row += std::to_string(item.prs()[i]);
-    }
-    return row;
+    return row + " | PRs " + status::join_pr_numbers(item.prs());
 }
 
 /// Rows each entry of the item list takes: its name, then its details.

@@ -47,6 +47,9 @@ TEST(HumanizeName, UpperCasesTheFirstCharacterAndLowerCasesTheRest) {
          "\xce\xa3\xce\x9f\xce\xa6\xce\x9f\xce\xa3"},
         {"\xc3\x9fig", "SSig", "SSig"},
         {"a\xe2\x80\x83" "b\tc\nd", "A B C D", "A B C D"},
+        // An invalid byte reads as U+FFFD; the core's rule keeps one inside
+        // a word as typed.
+        {"\xff" "ab\xfe", "\xef\xbf\xbd" "ab\xef\xbf\xbd", "\xef\xbf\xbd" "ab\xfe"},
         {"-_ \t", "", ""},
         {"", "", ""},
     };

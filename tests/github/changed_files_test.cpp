@@ -7,6 +7,8 @@
 
 #include "github/sync_fixture.h"
 #include "platform/git.h"
+#include "platform/json.h"
+#include "status/tracked.h"
 #include "support/temp_dir.h"
 
 namespace tavrin_workflow::github::testing {
@@ -42,6 +44,37 @@ TEST(ChangedItem, ClassifiesPathsByTheirComponents) {
     for (const auto& [path, item] : cases) {
         SCOPED_TRACE(path);
         EXPECT_EQ(changed_item(root, path), item);
+    }
+}
+
+/// The hook scripts are held to the same table: what it says of each path
+/// holds here too, but where `sync_item` gives the CI sync's own answer.
+TEST(ChangedItem, AgreesWithTheSharedTableOfChangedPaths) {
+    const std::filesystem::path root = "/r";
+    const auto table = json::read(slurp(std::filesystem::path(TAVRIN_TEST_DATA_DIR) / "changed_paths.json"));
+    ASSERT_TRUE(table) << table.error().message;
+    const auto& cases = std::get<json::Array>(std::get<json::Object>(table->data).at("cases").data);
+    ASSERT_FALSE(cases.empty());
+    for (const auto& entry : cases) {
+        const auto& fields = std::get<json::Object>(entry.data);
+        const auto& path = std::get<std::string>(fields.at("path").data);
+        SCOPED_TRACE(path);
+        const auto sync_item = fields.find("sync_item");
+        const auto& expected = (sync_item != fields.end() ? sync_item->second : fields.at("item")).data;
+        const auto item = changed_item(root, path);
+        if (std::holds_alternative<json::Null>(expected)) {
+            EXPECT_EQ(item, std::nullopt);
+            continue;
+        }
+        const auto& want = std::get<json::Object>(expected);
+        const auto kind =
+            std::get<std::string>(want.at("kind").data) == "workstream" ? TrackedKind::Workstream : TrackedKind::Patch;
+        const auto expected_path = status::base_directory(root, kind) / std::get<std::string>(want.at("name").data);
+        ASSERT_EQ(item, (SyncItem{kind, expected_path}));
+        if (const auto status_file = want.find("status_file"); status_file != want.end()) {
+            EXPECT_EQ(status::status_path(item->kind, item->path),
+                      root / std::get<std::string>(status_file->second.data));
+        }
     }
 }
 

@@ -66,17 +66,17 @@ TEST_F(GitRepository, ChangedWorkflowPathsSinceABaseAndOfHeadAlone) {
     ASSERT_TRUE(head_only);
     EXPECT_FALSE(head_only->exit.succeeded()) << "a single commit has no parent";
     // Without a parent every file of the commit is a change of it.
-    EXPECT_EQ(workflow_changes_of_head(dir.path()), (process::Output{std::string("workflow/patches/0001-a.md\0", 27), "", {}}));
+    EXPECT_EQ(changes_of_head(dir.path(), "workflow"), (process::Output{std::string("workflow/patches/0001-a.md\0", 27), "", {}}));
 
     const auto second = commit({{"workflow/workstreams/001-x/spec.md", "s"}, {"README.md", "changed"}});
     commit({{"workflow/patches/0001-a.md", "b"}, {"notes.txt", "n"}});
 
     EXPECT_EQ(previous_commit(dir.path()), (process::Output{second + "\n", "", {}}));
-    EXPECT_EQ(workflow_changes_since(dir.path(), first),
+    EXPECT_EQ(changes_since(dir.path(), first, "workflow"),
               (process::Output{std::string("workflow/patches/0001-a.md\0workflow/workstreams/001-x/spec.md\0", 62), "", {}}));
-    EXPECT_EQ(workflow_changes_of_head(dir.path()), (process::Output{std::string("workflow/patches/0001-a.md\0", 27), "", {}}));
+    EXPECT_EQ(changes_of_head(dir.path(), "workflow"), (process::Output{std::string("workflow/patches/0001-a.md\0", 27), "", {}}));
 
-    const auto unknown = workflow_changes_since(dir.path(), "no-such-revision");
+    const auto unknown = changes_since(dir.path(), "no-such-revision", "workflow");
     ASSERT_TRUE(unknown);
     EXPECT_FALSE(unknown->exit.succeeded());
     EXPECT_NE(unknown->standard_error.find("no-such-revision"), std::string::npos);
