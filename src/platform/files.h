@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/fd.h"
 
 /// Whole-file reads and writes, directories and file status. Errors are the
 /// operating system's own (see `os_error`); callers add the context message,
@@ -28,9 +30,8 @@ struct DirEntry;
 /// walking the directory's own path again for each.
 class Directory {
 public:
-    Directory(Directory&& other) noexcept;
+    Directory(Directory&& other) noexcept = default;
     Directory& operator=(Directory&&) = delete;
-    ~Directory();
 
 private:
     friend Result<Directory> open_directory(const path& directory);
@@ -39,8 +40,8 @@ private:
     friend Result<FileType> status(const Directory& directory, const char* name);
     friend Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name);
     friend Result<std::vector<DirEntry>> list_directory(const Directory& directory, const path& shown);
-    explicit Directory(int fd) : fd_(fd) {}
-    int fd_;
+    explicit Directory(fd::Owner descriptor) : fd_(std::move(descriptor)) {}
+    fd::Owner fd_;
 };
 
 /// Errors are the system's own.
@@ -82,14 +83,13 @@ private:
 /// long as the value lives. It binds only those who take it too.
 class FileLock {
 public:
-    FileLock(FileLock&& other) noexcept;
+    FileLock(FileLock&& other) noexcept = default;
     FileLock& operator=(FileLock&&) = delete;
-    ~FileLock();
 
 private:
     friend Result<FileLock> lock_exclusive(const path& file);
-    explicit FileLock(int fd) : fd_(fd) {}
-    int fd_;
+    explicit FileLock(fd::Owner descriptor) : fd_(std::move(descriptor)) {}
+    fd::Owner fd_;
 };
 
 /// Waits until `file` is locked by no one else and locks it. A file that
