@@ -466,7 +466,11 @@ Result<std::vector<DirEntry>> list_directory(const Directory& directory, const p
     // A listing of its own, from the first entry, that leaves `directory` open.
     fd::Owner listed(::fcntl(directory.fd_.get(), F_DUPFD_CLOEXEC, 0));
     std::unique_ptr<DIR, CloseDirectory> listing(listed.is_open() ? ::fdopendir(listed.get()) : nullptr);
-    if (!listing) return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(errno)));
+    if (!listing) {
+        // Taken before the message is built, which may change it.
+        const int error = errno;
+        return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(error)));
+    }
     // The listing closes the descriptor from now on.
     (void)listed.release();
     ::rewinddir(listing.get());
