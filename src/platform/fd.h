@@ -8,21 +8,22 @@
 /// writes to them.
 namespace tavrin_workflow::fd {
 
-/// One open file descriptor (or none, as -1), closed exactly once: by
-/// `close`, by `reset`, or when the owner goes out of scope. A moved-from or
-/// released owner holds none and closes nothing.
+/// One open file descriptor (or none: any negative number), closed exactly
+/// once: by `close`, by `reset`, or when the owner goes out of scope. A
+/// moved-from or released owner holds -1 and closes nothing.
 class Owner {
 public:
     Owner() = default;
-    /// Takes `fd` as an open call returned it; a negative one is none.
-    explicit Owner(int fd) noexcept : fd_(fd < 0 ? -1 : fd) {}
+    /// Takes `fd` as an open call returned it. A negative one is kept as it
+    /// is and never closed, so that `AT_FDCWD` can stand for a directory.
+    explicit Owner(int fd) noexcept : fd_(fd) {}
     Owner(Owner&& other) noexcept;
     Owner& operator=(Owner&& other) noexcept;
     Owner(const Owner&) = delete;
     Owner& operator=(const Owner&) = delete;
     ~Owner();
 
-    /// The descriptor, still owned; -1 for none.
+    /// The descriptor, still owned; negative for none.
     [[nodiscard]] int get() const noexcept { return fd_; }
     [[nodiscard]] bool is_open() const noexcept { return fd_ >= 0; }
     /// Hands the descriptor to the caller, who closes it from now on.
