@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <new>
 
+#include "platform/fd.h"
 #include "platform/text.h"
 
 namespace tavrin_workflow::console {
@@ -15,18 +15,11 @@ namespace {
 int descriptor(Stream stream) { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
 
 Result<> write_all(Stream stream, std::string_view bytes) {
-    const int fd = descriptor(stream);
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const Error cause = os_error(errno);
-            const char* name = stream == Stream::output ? "standard output" : "standard error";
-            return std::unexpected(with_cause("Failed to write " + std::string(name) + ": " + cause.message, cause));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return {};
+    auto written = fd::write_all(descriptor(stream), bytes);
+    if (written) return {};
+    const Error& cause = written.error();
+    const char* name = stream == Stream::output ? "standard output" : "standard error";
+    return std::unexpected(with_cause("Failed to write " + std::string(name) + ": " + cause.message, cause));
 }
 
 }  // namespace

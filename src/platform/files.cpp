@@ -15,30 +15,13 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/fd.h"
 #include "platform/signals.h"
 #include "platform/text.h"
 
 namespace tavrin_workflow::files {
 
 namespace {
-
-/// Closes a descriptor on every way out of a scope.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    /// Closes now; a write may only report its failure at close.
-    int release_and_close() {
-        const int result = ::close(fd);
-        fd = -1;
-        return result;
-    }
-};
 
 std::unexpected<Error> last_os_error() { return std::unexpected(os_error(errno)); }
 
@@ -61,7 +44,7 @@ std::optional<FileType> listed_type(unsigned char d_type) {
 
 /// A file open for reading and what it is.
 struct OpenFile {
-    Descriptor input;
+    fd::Owner input;
     struct stat info;
 };
 
@@ -69,13 +52,13 @@ struct OpenFile {
 /// reading; the error is the system's error number.
 std::expected<OpenFile, int> open_for_reading(int at, const char* name) {
     // Without blocking, so that a FIFO is refused instead of waited on.
-    OpenFile opened{Descriptor(::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), {}};
-    if (opened.input.fd < 0 || ::fstat(opened.input.fd, &opened.info) != 0) return std::unexpected(errno);
+    OpenFile opened{fd::Owner(::openat(at, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), {}};
+    if (!opened.input.is_open() || ::fstat(opened.input.get(), &opened.info) != 0) return std::unexpected(errno);
     return opened;
 }
 
 /// The text of the regular file open as `input`, whose status is `info`.
-Result<std::string> read_regular(const Descriptor& input, const struct stat& info) {
+Result<std::string> read_regular(const fd::Owner& input, const struct stat& info) {
     // Room for one byte more than the size told, so that one read takes a
     // file whole and a file that has grown since shows it by filling it.
     const auto told = static_cast<std::size_t>(info.st_size);
@@ -83,7 +66,7 @@ Result<std::string> read_regular(const Descriptor& input, const struct stat& inf
     std::size_t length = 0;
     for (;;) {
         if (length == content.size()) content.resize(content.size() * 2);
-        const ssize_t count = ::read(input.fd, content.data() + length, content.size() - length);
+        const ssize_t count = ::read(input.get(), content.data() + length, content.size() - length);
         if (count < 0) {
             if (errno == EINTR) continue;
             return last_os_error();
@@ -113,15 +96,9 @@ Result<std::string> read_text_at(int at, const char* name) {
 
 Result<std::string> read_text(const path& file) { return read_text_at(AT_FDCWD, file.c_str()); }
 
-Directory::Directory(Directory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Directory::~Directory() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 const Directory& working_directory() {
     // AT_FDCWD is negative, so nothing is ever closed.
-    static const Directory current(AT_FDCWD);
+    static const Directory current(fd::Owner(AT_FDCWD));
     return current;
 }
 
@@ -133,21 +110,21 @@ bool is_absence(int error) { return error == ENOENT || error == ENOTDIR; }
 }  // namespace
 
 Result<std::optional<Directory>> open_directory(const Directory& directory, const char* name) {
-    const int fd = ::openat(directory.fd_, name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    fd::Owner opened(::openat(directory.fd_.get(), name, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.is_open()) {
         if (is_absence(errno)) return std::nullopt;
         return last_os_error();
     }
-    return Directory(fd);
+    return Directory(std::move(opened));
 }
 
 Result<std::optional<Found>> find_text(const Directory& directory, const char* name) {
-    const auto opened = open_for_reading(directory.fd_, name);
+    const auto opened = open_for_reading(directory.fd_.get(), name);
     if (!opened) {
         if (is_absence(opened.error())) return std::nullopt;
         // An entry that cannot be opened may still be there to tell apart.
         struct stat info {};
-        if (::fstatat(directory.fd_, name, &info, 0) != 0) {
+        if (::fstatat(directory.fd_.get(), name, &info, 0) != 0) {
             if (is_absence(errno)) return std::nullopt;
             return last_os_error();
         }
@@ -160,56 +137,44 @@ Result<std::optional<Found>> find_text(const Directory& directory, const char* n
 
 Result<Directory> open_directory(const path& directory) {
     // As opendir opens it.
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return last_os_error();
-    return Directory(fd);
+    fd::Owner opened(::open(directory.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.is_open()) return last_os_error();
+    return Directory(std::move(opened));
 }
 
 Result<std::string> read_text(const Directory& directory, const char* name) {
-    return read_text_at(directory.fd_, name);
+    return read_text_at(directory.fd_.get(), name);
 }
 
 bool exists(const Directory& directory, const char* name) {
     struct stat info {};
-    return ::fstatat(directory.fd_, name, &info, 0) == 0;
+    return ::fstatat(directory.fd_.get(), name, &info, 0) == 0;
 }
 
 Result<FileType> status(const Directory& directory, const char* name) {
     struct stat info {};
-    if (::fstatat(directory.fd_, name, &info, 0) != 0) return last_os_error();
+    if (::fstatat(directory.fd_.get(), name, &info, 0) != 0) return last_os_error();
     return file_type(info.st_mode);
 }
 
 namespace {
 
-Result<> write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t count = ::write(fd, content.data(), content.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return last_os_error();
-        }
-        content.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return {};
-}
-
 Result<> write_in_place(const path& file, std::string_view content) {
-    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (output.fd < 0) return last_os_error();
-    TRY(write_all(output.fd, content));
-    if (output.release_and_close() != 0) return last_os_error();
+    fd::Owner output(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!output.is_open()) return last_os_error();
+    TRY(fd::write_all(output.get(), content));
+    TRY(output.close());
     return {};
 }
 
 /// Creates `file`, which must not exist, and removes it again when it
 /// cannot be written whole.
 Result<> write_new_in_place(const path& file, std::string_view content) {
-    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (output.fd < 0) return last_os_error();
+    fd::Owner output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!output.is_open()) return last_os_error();
     auto written = [&]() -> Result<> {
-        TRY(write_all(output.fd, content));
-        if (output.release_and_close() != 0) return last_os_error();
+        TRY(fd::write_all(output.get(), content));
+        TRY(output.close());
         return {};
     }();
     if (!written) ::unlink(file.c_str());
@@ -235,10 +200,10 @@ constexpr int name_attempts = 100;
 mode_t creation_mode(std::optional<mode_t> mode) { return mode ? 0600 : 0666; }
 
 /// The content flushed to the disk, with `mode`'s permission bits when given.
-Result<> fill(int fd, std::optional<mode_t> mode, std::string_view content) {
-    TRY(write_all(fd, content));
-    if (::fsync(fd) != 0) return last_os_error();
-    if (mode && ::fchmod(fd, *mode & 07777) != 0) return last_os_error();
+Result<> fill(int output, std::optional<mode_t> mode, std::string_view content) {
+    TRY(fd::write_all(output, content));
+    if (::fsync(output) != 0) return last_os_error();
+    if (mode && ::fchmod(output, *mode & 07777) != 0) return last_os_error();
     return {};
 }
 
@@ -248,11 +213,11 @@ Result<> fill(int fd, std::optional<mode_t> mode, std::string_view content) {
 std::optional<Result<>> replace_through_unnamed(const path& target, std::optional<mode_t> mode,
                                                 std::string_view content) {
     const path directory = target.has_parent_path() ? target.parent_path() : path(".");
-    Descriptor output(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(mode)));
-    if (output.fd < 0) return std::nullopt;
-    if (auto filled = fill(output.fd, mode, content); !filled) return filled;
+    fd::Owner output(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(mode)));
+    if (!output.is_open()) return std::nullopt;
+    if (auto filled = fill(output.get(), mode, content); !filled) return filled;
 
-    const std::string handle = "/proc/self/fd/" + std::to_string(output.fd);
+    const std::string handle = "/proc/self/fd/" + std::to_string(output.get());
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
@@ -261,7 +226,7 @@ std::optional<Result<>> replace_through_unnamed(const path& target, std::optiona
             return std::nullopt;
         }
         auto renamed = [&]() -> Result<> {
-            if (output.release_and_close() != 0) return last_os_error();
+            TRY(output.close());
             if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error();
             return {};
         }();
@@ -278,14 +243,14 @@ std::optional<Result<>> replace_through_named(const path& target, std::optional<
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
-        Descriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
-        if (output.fd < 0) {
+        fd::Owner output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
+        if (!output.is_open()) {
             if (errno == EEXIST) continue;
             return std::nullopt;
         }
         auto written = [&]() -> Result<> {
-            TRY(fill(output.fd, mode, content));
-            if (output.release_and_close() != 0) return last_os_error();
+            TRY(fill(output.get(), mode, content));
+            TRY(output.close());
             if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error();
             return {};
         }();
@@ -410,39 +375,33 @@ Result<> write_text(const path& root, const path& file, std::string_view content
     return write_text(file, content);
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileLock::~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 Result<FileLock> lock_exclusive(const path& file) {
     for (;;) {
         // Without blocking on a FIFO; a lock needs no access to the content.
-        Descriptor locked(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (locked.fd < 0) return last_os_error();
-        while (::flock(locked.fd, LOCK_EX) != 0) {
+        fd::Owner locked(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!locked.is_open()) return last_os_error();
+        while (::flock(locked.get(), LOCK_EX) != 0) {
             if (errno != EINTR) return last_os_error();
         }
         struct stat held {}, named {};
-        if (::fstat(locked.fd, &held) != 0) return last_os_error();
+        if (::fstat(locked.get(), &held) != 0) return last_os_error();
         if (::stat(file.c_str(), &named) != 0) {
             if (errno == ENOENT) continue;
             return last_os_error();
         }
-        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return FileLock(std::exchange(locked.fd, -1));
+        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return FileLock(std::move(locked));
     }
 }
 
 Result<Creation> create_text(const path& file, std::string_view content) {
-    Descriptor output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (output.fd < 0) {
+    fd::Owner output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!output.is_open()) {
         if (errno == EEXIST) return Creation::already_exists;
         return last_os_error();
     }
     auto written = [&]() -> Result<> {
-        TRY(write_all(output.fd, content));
-        if (output.release_and_close() != 0) return last_os_error();
+        TRY(fd::write_all(output.get(), content));
+        TRY(output.close());
         return {};
     }();
     if (!written) {
@@ -519,7 +478,7 @@ Result<std::optional<FileType>> status_if_present(const path& file) {
 
 Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name) {
     struct stat info {};
-    if (::fstatat(directory.fd_, name, &info, 0) == 0) return file_type(info.st_mode);
+    if (::fstatat(directory.fd_.get(), name, &info, 0) == 0) return file_type(info.st_mode);
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     return last_os_error();
 }
@@ -582,12 +541,12 @@ Result<> visit_directory(const Directory& directory, const path& shown,
                          const std::function<Result<>(const DirEntry&)>& visit) {
     // From the first entry, straight from the kernel: a DIR stream would
     // need a descriptor of its own and three calls more to set it up.
-    if (::lseek(directory.fd_, 0, SEEK_SET) < 0)
+    if (::lseek(directory.fd_.get(), 0, SEEK_SET) < 0)
         return std::unexpected(with_cause(path_message("Failed to read ", shown), os_error(errno)));
     alignas(dirent64) char block[32 * 1024];
     DirEntry visited;
     for (;;) {
-        const ssize_t length = ::getdents64(directory.fd_, block, sizeof block);
+        const ssize_t length = ::getdents64(directory.fd_.get(), block, sizeof block);
         if (length < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(with_cause(path_message("Failed to inspect ", shown), os_error(errno)));

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/fd.h"
 
 /// Whole-file reads and writes, directories and file status. Errors are the
 /// operating system's own (see `os_error`); callers add the context message,
@@ -30,9 +32,8 @@ struct Found;
 /// walking the directory's own path again for each.
 class Directory {
 public:
-    Directory(Directory&& other) noexcept;
+    Directory(Directory&& other) noexcept = default;
     Directory& operator=(Directory&&) = delete;
-    ~Directory();
 
 private:
     friend const Directory& working_directory();
@@ -45,8 +46,8 @@ private:
     friend Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name);
     friend Result<> visit_directory(const Directory& directory, const path& shown,
                                     const std::function<Result<>(const DirEntry&)>& visit);
-    explicit Directory(int fd) : fd_(fd) {}
-    int fd_;
+    explicit Directory(fd::Owner descriptor) : fd_(std::move(descriptor)) {}
+    fd::Owner fd_;
 };
 
 /// The process's current directory as a `Directory`: a name relative to it
@@ -110,14 +111,13 @@ struct Found {
 /// long as the value lives. It binds only those who take it too.
 class FileLock {
 public:
-    FileLock(FileLock&& other) noexcept;
+    FileLock(FileLock&& other) noexcept = default;
     FileLock& operator=(FileLock&&) = delete;
-    ~FileLock();
 
 private:
     friend Result<FileLock> lock_exclusive(const path& file);
-    explicit FileLock(int fd) : fd_(fd) {}
-    int fd_;
+    explicit FileLock(fd::Owner descriptor) : fd_(std::move(descriptor)) {}
+    fd::Owner fd_;
 };
 
 /// Waits until `file` is locked by no one else and locks it. A file that

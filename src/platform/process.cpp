@@ -12,41 +12,17 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/fd.h"
+
 extern char** environ;
 
 namespace tavrin_workflow::process {
 
 namespace {
 
-/// One descriptor, closed on every way out of a scope.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Descriptor() { reset(); }
-
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool is_open() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 struct Pipe {
-    Descriptor read;
-    Descriptor write;
+    fd::Owner read;
+    fd::Owner write;
 };
 
 std::unexpected<Failure> failure(Stage stage, int code) { return std::unexpected(Failure{stage, os_error(code)}); }
@@ -56,7 +32,7 @@ std::unexpected<Failure> failure(Stage stage, int code) { return std::unexpected
 Result<Pipe> make_pipe() {
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) return std::unexpected(os_error(errno));
-    return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
+    return Pipe{fd::Owner(ends[0]), fd::Owner(ends[1])};
 }
 
 class FileActions {
@@ -219,7 +195,7 @@ std::expected<void, Failure> exchange(pid_t pid, Pipes& pipes, std::string_view 
             if (written > 0) pending.remove_prefix(static_cast<std::size_t>(written));
             if (pending.empty()) pipes.input.write.reset();
         }
-        const std::array<std::pair<Descriptor*, std::string*>, 2> streams{{
+        const std::array<std::pair<fd::Owner*, std::string*>, 2> streams{{
             {&pipes.output.read, &output.standard_output},
             {&pipes.error.read, &output.standard_error},
         }};

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,29 @@ TEST(FilesWrite, FailsOnAReadOnlyFile) {
     fs::permissions(file, fs::perms(0444));
     EXPECT_EQ(files::write_text(file, "x").error(), os_error(EACCES));
     EXPECT_EQ(slurp(file), "keep\n");
+}
+
+/// Whether someone else holds `file`'s lock: one more open of it cannot take it.
+bool locked_by_another(const path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return taken;
+}
+
+TEST(FilesLock, HeldAcrossAMoveUntilTheLastHolderGoes) {
+    TempDir dir;
+    const auto file = dir.write("status.yaml", "");
+    std::optional<FileLock> held;
+    {
+        auto locked = lock_exclusive(file);
+        ASSERT_TRUE(locked) << locked.error().message;
+        held.emplace(std::move(*locked));
+    }
+    EXPECT_TRUE(locked_by_another(file));  // the moved-from lock let nothing go
+    held.reset();
+    EXPECT_FALSE(locked_by_another(file));
 }
 
 TEST(FilesCreate, CreatesANewFileOnly) {

@@ -2,29 +2,18 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/fd.h"
 
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
 constexpr int no_descriptor = -1;
 
-/// Writes all of `bytes` to `fd`, resuming after interruptions and short writes.
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(os_error(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 }  // namespace
 
 struct Output::State {
+    /// Borrowed, never closed here: standard output, or a descriptor its
+    /// giver goes on using and closes.
     int fd = no_descriptor;
     bool to_memory = false;
     std::string buffered;
@@ -58,7 +47,7 @@ Result<void> Output::flush() {
     if (state.to_memory) {
         state.contents += bytes;
     } else {
-        TRY(write_all(state.fd, bytes));
+        TRY(fd::write_all(state.fd, bytes));
     }
     state.flushed += bytes.size();
     return {};
@@ -68,6 +57,6 @@ std::uint64_t Output::bytes_flushed() const { return state_->flushed; }
 
 const std::string& Output::contents() const { return state_->contents; }
 
-void write_standard_error(std::string_view text) { (void)write_all(STDERR_FILENO, text); }
+void write_standard_error(std::string_view text) { (void)fd::write_all(STDERR_FILENO, text); }
 
 }  // namespace tavrin_workflow::tui::terminal

@@ -15,6 +15,7 @@ namespace tavrin_workflow::tui::terminal {
 class Output {
 public:
     [[nodiscard]] static Output standard_output();
+    /// `fd` stays the caller's: written to, never closed.
     [[nodiscard]] static Output file_descriptor(int fd);
     [[nodiscard]] static Output memory();
 
