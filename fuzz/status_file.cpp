@@ -10,6 +10,7 @@
 #include <string>
 
 #include "check.h"
+#include "scratch.h"
 #include "same_value.h"
 #include "status/status_file.h"
 
@@ -17,28 +18,6 @@ using namespace tavrin_workflow;
 namespace fs = std::filesystem;
 
 namespace {
-
-/// A folder for one input, removed when the object goes. Each input has its
-/// own, so that an aborted run (a finding, a time-out) leaves nothing behind
-/// once the properties are checked after it is gone.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        path_ = pattern;
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::string slurp(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -65,7 +44,7 @@ struct Outcome {
 
 Outcome run(const std::uint8_t* data, std::size_t size) {
     Outcome outcome;
-    const Scratch scratch;
+    const fuzz::Scratch scratch;
     const fs::path input = scratch.path() / "input.md";
     const fs::path output = scratch.path() / "STATUS.md";
     {

@@ -53,6 +53,10 @@ extern template Result<std::vector<IssueResponse>> GhClient::api<std::vector<Iss
 extern template Result<json::Value> GhClient::api<json::Value>(std::string_view, std::string_view,
                                                                std::optional<json::Value>) const;
 
+/// An issue, or a list of issues, as `api` reads what `gh` prints.
+[[nodiscard]] Result<IssueResponse> read_issue(std::string_view output);
+[[nodiscard]] Result<std::vector<IssueResponse>> read_issues(std::string_view output);
+
 /// "/repos/{owner}/{name}/issues".
 [[nodiscard]] std::string issues_path(const RepoRef& repo);
 
