@@ -11,6 +11,7 @@
 #include "contracts/json_schema.h"
 #include "contracts/yaml_contract.h"
 #include "platform/json.h"
+#include "platform/text.h"
 #include "platform/yaml.h"
 #include "scratch.h"
 
@@ -63,7 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first.openapi) FUZZ_CHECK(!first.openapi_message.empty());
     if (!first.asyncapi) FUZZ_CHECK(!first.asyncapi_message.empty());
     if (!first.schema) FUZZ_CHECK(!first.schema_message.empty());
-    if (!is_json) FUZZ_CHECK(!first.schema && first.schema_message.starts_with("Invalid JSON in "));
+    // A file that is no UTF-8 text is not read at all.
+    const std::string_view unread = text::is_valid_utf8(bytes) ? "" : "Failed to read ";
+    const auto refused_as = [&](const std::string& message, std::string_view outer) {
+        return message.starts_with(unread.empty() ? outer : unread);
+    };
+    if (!is_json) FUZZ_CHECK(!first.schema && refused_as(first.schema_message, "Invalid JSON in "));
+    if (!yaml::read(bytes)) {
+        FUZZ_CHECK(refused_as(first.openapi_message, "Invalid YAML in "));
+        FUZZ_CHECK(refused_as(first.asyncapi_message, "Invalid YAML in "));
+    }
 
     const Verdicts second = check(bytes);
     FUZZ_CHECK(second.openapi == first.openapi && second.asyncapi == first.asyncapi && second.schema == first.schema);
