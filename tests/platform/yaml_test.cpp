@@ -231,6 +231,12 @@ TEST(YamlRead, StopsAliasAndAnchorBombsAtTheirNodeLimits) {
         EXPECT_THAT(value.error().message, ::testing::HasSubstr(limit));
     }
 
+    // What the document holds itself does not count against what aliases add.
+    std::string large = "items:\n";
+    for (int k = 0; k < 150'000; ++k) large += "- " + std::to_string(k) + "\n";
+    large += "servers: [&s {url: x}]\ndefault: *s\n";
+    EXPECT_TRUE(read(large));
+
     // Within the limit, aliases expand normally.
     const auto small = read("a: &a [1, 2, 3]\nb: [*a, *a, *a]\n");
     ASSERT_TRUE(small) << small.error().message;
@@ -399,6 +405,13 @@ TEST(YamlWrite, RejectsValuesThatWouldNotReadBack) {
         tagged("!", s("x")),
         tagged("", s("x")),
         s("bad \xff byte"),
+        // Encoded surrogates, a code point past U+10FFFF, lead bytes F5 to F7,
+        // in a text, a key and a tag.
+        s("\xED\xA0\x80"),
+        s("\xF4\x90\x80\x80"),
+        s("\xF5\x80\x80\x80"),
+        map({{s("\xF7\xBF\xBF\xBF"), s("v")}}),
+        tagged("!\xED\xA0\x80", s("x")),
     };
     for (const auto& value : values) EXPECT_FALSE(write(value));
 }
