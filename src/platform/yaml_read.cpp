@@ -559,6 +559,16 @@ Result<std::vector<std::uint32_t>> count_items(Parser& parser) {
     return counts;
 }
 
+/// The first C0 control character other than tab, line feed and carriage
+/// return, which YAML allows neither as text nor inside a quoted scalar.
+std::size_t first_control(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return at;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 struct Reader::Parsing {
@@ -577,8 +587,12 @@ Result<std::optional<Value>> Reader::read_root(std::string_view text) {
     memory.counts.clear();
     Parser& parser = parsing_->parser;
     auto root = [&]() -> Result<std::optional<Value>> {
-        // The parser passes bytes that are not UTF-8 on into the values.
+        // The parser passes bytes that are not UTF-8, and control characters
+        // that YAML allows nowhere (not even a NUL), on into the values.
         if (!text::is_valid_utf8(text)) return fail("the text is not valid UTF-8");
+        if (const auto control = first_control(text); control != std::string_view::npos)
+            return fail("control character " + std::to_string(static_cast<int>(text[control])) + " at byte " +
+                        std::to_string(control));
         if (text.size() >= counted_text_size) {
             TRY(parser.start(text));
             memory.counts = TRY(count_items(parser));

@@ -124,6 +124,10 @@ TEST(YamlRead, RejectsBrokenOrAmbiguousDocuments) {
         "a: *nowhere\n",
         "a: &self [*self]\n",
         "a: \xff\n",
+        // Control characters YAML allows nowhere, a NUL among them.
+        "a: \x01\n",
+        "a: \"\x1b\"\n",
+        std::string("!!!N\0!local ", 12),
     };
     for (const auto& text : texts) {
         const auto value = read(text);
