@@ -465,6 +465,63 @@ private:
         return text ? std::string_view(text, size) : std::string_view();
     }
 
+    /// The text between a scalar token's quotes, as it stands in the source
+    /// (the token's marks lie inside the quotes).
+    std::string_view source_of(fy_token* token) const {
+        const fy_mark* start = fy_token_start_mark(token);
+        const fy_mark* end = fy_token_end_mark(token);
+        if (!start || !end || end->input_pos >= text_.size() || end->input_pos < start->input_pos ||
+            start->input_pos == 0 || text_[start->input_pos - 1] != '\'' || text_[end->input_pos] != '\'')
+            return {};
+        return text_.substr(start->input_pos, end->input_pos - start->input_pos);
+    }
+
+    static std::size_t occurrences_of_escaped_quote(std::string_view source) {
+        std::size_t count = 0;
+        for (std::size_t at = source.find("''"); at != std::string_view::npos; at = source.find("''", at + 2))
+            ++count;
+        return count;
+    }
+
+    /// A single-quoted scalar's value from its source: the parser copies the
+    /// source instead where a scalar holds more than one escaped quote.
+    /// Lines are folded as YAML says: one line break between two lines is a
+    /// space, each further one a line feed; white space around breaks goes.
+    static std::string single_quoted_text(std::string_view source) {
+        std::vector<std::string_view> lines;
+        for (;;) {
+            const auto end = source.find_first_of("\r\n");
+            lines.push_back(source.substr(0, end));
+            if (end == std::string_view::npos) break;
+            const std::size_t width = source.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            source.remove_prefix(end + width);
+        }
+        constexpr std::string_view white = " \t";
+        std::string out;
+        std::size_t breaks = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            std::string_view line = lines[k];
+            if (k > 0) line.remove_prefix(std::min(line.size(), line.find_first_not_of(white)));
+            if (k + 1 < lines.size()) {
+                const auto last = line.find_last_not_of(white);
+                line = last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+            }
+            if (k > 0) {
+                if (line.empty() && k + 1 < lines.size()) {
+                    ++breaks;
+                    continue;
+                }
+                out += breaks == 0 ? std::string(" ") : std::string(breaks, '\n');
+                breaks = 0;
+            }
+            for (std::size_t at = 0; at < line.size(); ++at) {
+                out += line[at];
+                if (line[at] == '\'' && at + 1 < line.size() && line[at + 1] == '\'') ++at;
+            }
+        }
+        return out;
+    }
+
     /// A block scalar whose last line ends the text holds no final line
     /// break, as YAML says, but the parser gives it one.
     bool ends_text_without_break(fy_event& raw) const {
@@ -477,7 +534,7 @@ private:
         return value.ends_with('\n');
     }
 
-    Event translate(fy_event& raw) const {
+    Event translate(fy_event& raw) {
         Event event;
         if (const fy_mark* mark = fy_event_start_mark(&raw)) event.mark = Mark{mark->line, mark->column};
         switch (raw.type) {
@@ -491,6 +548,13 @@ private:
                 event.anchor = text_of(raw.scalar.anchor);
                 event.plain = !raw.scalar.value || fy_token_scalar_style(raw.scalar.value) == FYSS_PLAIN;
                 if (ends_text_without_break(raw)) event.text.remove_suffix(1);
+                if (fy_token_scalar_style(raw.scalar.value) == FYSS_SINGLE_QUOTED) {
+                    const std::string_view source = source_of(raw.scalar.value);
+                    if (occurrences_of_escaped_quote(source) > 1) {
+                        single_quoted_ = single_quoted_text(source);
+                        event.text = single_quoted_;
+                    }
+                }
                 break;
             case FYET_ALIAS:
                 event.kind = Event::Kind::alias;
@@ -520,6 +584,7 @@ private:
     fy_parse_cfg config_{};
     fy_parser* parser_ = nullptr;
     std::string_view text_;
+    std::string single_quoted_;  // the text of the event in hand, where made here
     bool failed_ = false;
 };
 

@@ -476,3 +476,25 @@ TEST(YamlValue, UntaggedLooksThroughEveryTag) {
 
 }  // namespace
 }  // namespace tavrin_workflow::yaml
+
+namespace tavrin_workflow::yaml {
+namespace {
+
+TEST(YamlRead, SingleQuotedScalarsWithSeveralEscapedQuotes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"'a''b'", "a'b"},
+        {"'a''''b'", "a''b"},
+        {"'a'''': b'", "a'': b"},
+        {"&x !!str 'a'''''' b'", "a''' b"},
+        {"'a''''\n  b ''''\n\n  c\n   \n    d  '", "a'' b ''\nc\nd  "},
+        {"'x ''q'''''': \"n'", "x 'q''': \"n"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto value = read(text);
+        ASSERT_TRUE(value) << text << ": " << value.error().message;
+        EXPECT_EQ(*value, s(std::string(expected))) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::yaml
