@@ -114,6 +114,8 @@ public:
 
     /// The item counts of the arrays, in the order they start.
     void expect(std::vector<std::uint32_t> counts) { counts_ = std::move(counts); }
+    /// Whether the whole tree is built, and worth counting ahead.
+    [[nodiscard]] bool keeps_everything() const { return kept_depth_ == max_depth; }
 
     [[nodiscard]] Result<Value> finish(bool parsed) && {
         if (parsed && root_) return std::move(*root_);
@@ -133,9 +135,10 @@ private:
         return place(std::move(value));
     }
 
-    /// Counts one value of the text, kept or not.
+    /// Counts one value of the tree: what a top-level read drops is checked
+    /// but never held, so it does not count.
     bool count() {
-        if (++values_ <= max_values) return true;
+        if (skipped_depth_ > 0 || ++values_ <= max_values) return true;
         too_many_ = true;
         return false;
     }
@@ -207,7 +210,7 @@ Result<Value> parse(std::string_view text, Builder builder) {
     }
     bool parsed = false;
     try {
-        if (text.size() >= counted_text_size) {
+        if (text.size() >= counted_text_size && builder.keeps_everything()) {
             ItemCounter counter;
             json::sax_parse(text.begin(), text.end(), &counter, json::input_format_t::json, true);
             if (counter.too_many) return fail(too_many_values());
