@@ -403,18 +403,21 @@ public:
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
     ~Parser() {
-        if (parser_) fy_parser_destroy(parser_);
+        if (parser_ && !broken_) fy_parser_destroy(parser_);
     }
 
     /// Starts reading `text`, which must outlive the reading.
     Result<void> start(std::string_view text) {
         if (!parser_) return fail("the YAML parser could not be made");
-        // A parser that met an error is not reliably reset: it is made anew.
+        // A parser stopped halfway is made anew. One that met an error of its
+        // own is let go, not destroyed: libfyaml 0.7.12 can crash cleaning up
+        // after some errors (its indentation stack is left broken), so its
+        // memory is given up.
         if (failed_) {
-            fy_parser_destroy(parser_);
+            if (!broken_) fy_parser_destroy(parser_);
             diagnostics_.reset();
             parser_ = fy_parser_create(&config_);
-            failed_ = false;
+            failed_ = broken_ = false;
             if (!parser_) return fail("the YAML parser could not be made");
         } else {
             fy_parser_reset(parser_);
@@ -433,7 +436,7 @@ public:
             fy_event* raw = fy_parser_parse(parser_);
             if (!raw) {
                 if (fy_parser_get_stream_error(parser_)) {
-                    failed_ = true;
+                    failed_ = broken_ = true;
                     return fail(diagnostics_.problem());
                 }
                 return {};
@@ -585,7 +588,8 @@ private:
     fy_parser* parser_ = nullptr;
     std::string_view text_;
     std::string single_quoted_;  // the text of the event in hand, where made here
-    bool failed_ = false;
+    bool failed_ = false;  // stopped before the end of its text
+    bool broken_ = false;  // stopped by its own error: never cleaned up
 };
 
 /// The first pass over a large text: the items of each collection, in the
