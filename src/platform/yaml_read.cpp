@@ -211,9 +211,16 @@ struct Reader::Memory {
 
 namespace {
 
+/// Whether a tag holds a control character, as "%00" or "%1C" spells one:
+/// it could not be written back as the same tag.
+bool has_control(std::string_view tag) {
+    return std::ranges::any_of(tag, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 Result<Value> scalar_value(const Event& event) {
     const std::string_view text = event.text;
     const std::string_view tag = event.tag;
+    if (has_control(tag)) return fail("control character in a tag");
     if (tag.empty()) return event.plain ? plain_value(text) : Value{std::string(text)};
     if (tag == "!") return Value{std::string(text)};
     if (const auto name = core_tag(tag)) {
@@ -309,6 +316,7 @@ Result<void> Reader::Memory::on_event(const Event& event) {
                 return fail("nesting deeper than " + std::to_string(max_depth) + " levels" + position(mark));
             if (++nodes > max_nodes)
                 return fail("the document holds more than " + std::to_string(max_nodes) + " nodes" + position(mark));
+            if (has_control(event.tag)) return fail("control character in a tag" + position(mark));
             const bool is_sequence = event.kind == Event::Kind::sequence_start;
             const std::size_t expected = next_count < counts.size() ? counts[next_count++] : 0;
             if (frames.size() == depth) frames.emplace_back();
