@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "check.h"
+#include "scratch.h"
 #include "same_value.h"
 #include "status/status_file.h"
 
@@ -18,20 +18,6 @@ using namespace tavrin_workflow;
 namespace fs = std::filesystem;
 
 namespace {
-
-/// A folder of this process's own, removed when it ends.
-const fs::path& scratch() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
-}
 
 std::string slurp(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -46,24 +32,46 @@ bool same_fields(const status::StatusFile& a, const status::StatusFile& b) {
     return true;
 }
 
-}  // namespace
+/// What one input showed; checked only once its folder is removed.
+struct Outcome {
+    bool read = false;
+    bool written = false;
+    bool reads_back = false;
+    bool same = false;
+    bool rewritten = false;
+    bool same_bytes = false;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path input = scratch() / "input.md";
-    const fs::path output = scratch() / "STATUS.md";
+Outcome run(const std::uint8_t* data, std::size_t size) {
+    Outcome outcome;
+    const fuzz::Scratch scratch;
+    const fs::path input = scratch.path() / "input.md";
+    const fs::path output = scratch.path() / "STATUS.md";
     {
         std::ofstream file(input, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const auto file = status::StatusFile::read(input);
-    if (!file) return 0;
-
-    FUZZ_CHECK(status::StatusFile::write(*file, scratch(), output));
+    if (!(outcome.read = file.has_value())) return outcome;
+    if (!(outcome.written = status::StatusFile::write(*file, scratch.path(), output).has_value())) return outcome;
     const std::string written = slurp(output);
     const auto back = status::StatusFile::read(output);
-    FUZZ_CHECK(back);
-    FUZZ_CHECK(same_fields(*back, *file));
-    FUZZ_CHECK(status::StatusFile::write(*back, scratch(), output));
-    FUZZ_CHECK(slurp(output) == written);
+    if (!(outcome.reads_back = back.has_value())) return outcome;
+    outcome.same = same_fields(*back, *file);
+    outcome.rewritten = status::StatusFile::write(*back, scratch.path(), output).has_value();
+    outcome.same_bytes = outcome.rewritten && slurp(output) == written;
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Outcome outcome = run(data, size);
+    if (!outcome.read) return 0;
+    FUZZ_CHECK(outcome.written);
+    FUZZ_CHECK(outcome.reads_back);
+    FUZZ_CHECK(outcome.same);
+    FUZZ_CHECK(outcome.rewritten);
+    FUZZ_CHECK(outcome.same_bytes);
     return 0;
 }

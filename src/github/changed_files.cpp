@@ -30,6 +30,18 @@ Result<std::optional<std::string>> base_revision(const fs::path& root) {
     if (!files::status(payload_path)) return std::nullopt;
 
     auto text = TRY(context(files::read_text(payload_path), "Failed to read ", payload_path));
+    const PayloadBase base = TRY(payload_base(text));
+    if (base.kind == PayloadBase::Kind::revision) return base.revision;
+    if (base.kind == PayloadBase::Kind::absent) return std::nullopt;
+    auto run = git::previous_commit(root);
+    if (!run) return not_run("Failed to inspect git history in ", root, run.error());
+    if (!run->exit.succeeded()) return std::nullopt;
+    return trimmed(run->standard_output);
+}
+
+}  // namespace
+
+Result<PayloadBase> payload_base(std::string_view text) {
     auto payload = TRY(context(json::read(text), [] { return std::string("Failed to parse GitHub event payload"); }));
     if (const auto* members = std::get_if<json::Object>(&payload.data)) {
         if (auto before = members->find("before"); before != members->end()) {
@@ -39,18 +51,14 @@ Result<std::optional<std::string>> base_revision(const fs::path& root) {
             // no revision at all.
             if (revision && !revision->starts_with('-')) {
                 // Forty zeros: the push created the branch, so there is no "before".
-                if (revision->find_first_not_of('0') == std::string::npos) return std::nullopt;
-                return *revision;
+                if (revision->find_first_not_of('0') == std::string::npos)
+                    return PayloadBase{PayloadBase::Kind::absent, {}};
+                return PayloadBase{PayloadBase::Kind::revision, *revision};
             }
         }
     }
-    auto run = git::previous_commit(root);
-    if (!run) return not_run("Failed to inspect git history in ", root, run.error());
-    if (!run->exit.succeeded()) return std::nullopt;
-    return trimmed(run->standard_output);
+    return PayloadBase{};
 }
-
-}  // namespace
 
 Result<std::vector<std::string>> changed_workflow_files(const fs::path& root) {
     auto base = TRY(base_revision(root));

@@ -14,6 +14,22 @@
 /// `GITHUB_EVENT_PATH`, else the commit before `HEAD`) and `HEAD`.
 namespace tavrin_workflow::github {
 
+/// What a CI event payload says of the push's base.
+struct PayloadBase {
+    enum class Kind {
+        revision,  ///< `before` names the revision
+        absent,    ///< `before` is zeros (or empty): the push made the branch
+        unnamed,   ///< no usable `before` text: git is asked instead
+    };
+    Kind kind = Kind::unnamed;
+    std::string revision;  ///< for `revision` only
+
+    bool operator==(const PayloadBase&) const = default;
+};
+
+/// Reads a payload's text; fails with "Failed to parse GitHub event payload".
+[[nodiscard]] Result<PayloadBase> payload_base(std::string_view text);
+
 /// The changed paths under `workflow`, relative to the root, as git lists them.
 [[nodiscard]] Result<std::vector<std::string>> changed_workflow_files(const std::filesystem::path& root);
 

@@ -102,6 +102,12 @@ Result<IssueLink> checked_link(const RepoRef& repo, std::string_view path, const
     return response.link();
 }
 
+Result<IssueResponse> read_issue(std::string_view output) { return read_shape<IssueResponse>(output); }
+
+Result<std::vector<IssueResponse>> read_issues(std::string_view output) {
+    return read_shape<std::vector<IssueResponse>>(output);
+}
+
 template <class Shape>
 Result<Shape> GhClient::api(std::string_view method, std::string_view path, std::optional<json::Value> body) const {
     process::Request request{bin,

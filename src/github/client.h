@@ -88,6 +88,10 @@ extern template Result<json::Value> GhClient::api<json::Value>(std::string_view,
                                              const IssueResponse& response,
                                              std::optional<std::uint64_t> number = std::nullopt);
 
+/// An issue, or a list of issues, as `api` reads what `gh` prints.
+[[nodiscard]] Result<IssueResponse> read_issue(std::string_view output);
+[[nodiscard]] Result<std::vector<IssueResponse>> read_issues(std::string_view output);
+
 /// "/repos/{owner}/{name}/issues".
 [[nodiscard]] std::string issues_path(const RepoRef& repo);
 

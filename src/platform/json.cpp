@@ -3,14 +3,77 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tavrin_workflow::json {
 namespace {
 
 using nlohmann::json;
+
+/// Values of one document; far beyond any real description, and low enough
+/// that the tree of a refused document never grows past a bounded size.
+constexpr std::size_t max_values = std::size_t{1} << 22;
+/// From this size on, a first pass counts the items of every array, so that
+/// each is allocated once at its final size rather than grown.
+constexpr std::size_t counted_text_size = std::size_t{1} << 20;
+
+std::string too_many_values() { return "the document holds more than " + std::to_string(max_values) + " values"; }
+
+/// The first pass over a large text: the items of each array, in the order
+/// the arrays start; stops at the value limit, before anything is built.
+class ItemCounter {
+public:
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(json::number_integer_t) { return value(); }
+    bool number_unsigned(json::number_unsigned_t) { return value(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return value(); }
+    bool string(json::string_t&) { return value(); }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(false); }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(true); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    std::vector<std::uint32_t> counts;
+    bool too_many = false;
+
+private:
+    bool value() {
+        if (++values_ > max_values) {
+            too_many = true;
+            return false;
+        }
+        if (!open_.empty() && open_.back() != no_array) ++counts[open_.back()];
+        return true;
+    }
+    bool open(bool array) {
+        if (!value()) return false;
+        // Deeper text fails in the build, which says so; it needs no count.
+        if (open_.size() >= max_depth) return false;
+        if (!array) {
+            open_.push_back(no_array);
+            return true;
+        }
+        open_.push_back(counts.size());
+        counts.push_back(0);
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    static constexpr std::size_t no_array = static_cast<std::size_t>(-1);
+    std::size_t values_ = 0;
+    std::vector<std::size_t> open_;
+};
 
 /// Builds our value tree from the parser's events with its own stack, so
 /// that depth is counted and bounded before anything deep is built.
@@ -18,17 +81,20 @@ class TreeBuilder {
 public:
     explicit TreeBuilder(Keep keep) : kept_depth_(keep == Keep::everything ? max_depth : 1) {}
 
-    bool null() { return put(Value{Null{}}); }
-    bool boolean(bool value) { return put(Value{value}); }
+    bool null() { return count() && put(Value{Null{}}); }
+    bool boolean(bool value) { return count() && put(Value{value}); }
     bool number_integer(json::number_integer_t value) {
+        if (!count()) return false;
         if (value >= 0) return put(Value{static_cast<std::uint64_t>(value)});
         return put(Value{static_cast<std::int64_t>(value)});
     }
-    bool number_unsigned(json::number_unsigned_t value) { return put(Value{static_cast<std::uint64_t>(value)}); }
-    bool number_float(json::number_float_t value, const json::string_t&) {
-        return put(Value{static_cast<double>(value)});
+    bool number_unsigned(json::number_unsigned_t value) {
+        return count() && put(Value{static_cast<std::uint64_t>(value)});
     }
-    bool string(json::string_t& value) { return put(Value{std::move(value)}); }
+    bool number_float(json::number_float_t value, const json::string_t&) {
+        return count() && put(Value{static_cast<double>(value)});
+    }
+    bool string(json::string_t& value) { return count() && put(Value{std::move(value)}); }
     bool binary(json::binary_t&) { return false; }
 
     bool start_object(std::size_t) { return open<Object>(); }
@@ -46,8 +112,14 @@ public:
         return false;
     }
 
+    /// The item counts of the arrays, in the order they start.
+    void expect(std::vector<std::uint32_t> counts) { counts_ = std::move(counts); }
+    /// Whether the whole tree is built, and worth counting ahead.
+    [[nodiscard]] bool keeps_everything() const { return kept_depth_ == max_depth; }
+
     [[nodiscard]] Result<Value> finish(bool parsed) && {
         if (parsed && root_) return std::move(*root_);
+        if (too_many_) return fail(too_many_values());
         if (too_deep_) return fail("nesting deeper than " + std::to_string(max_depth) + " levels");
         return fail(error_.empty() ? "the JSON reader stopped without a value" : error_);
     }
@@ -60,6 +132,18 @@ private:
 
     bool put(Value value) {
         if (skipped_depth_ > 0) return true;
+        return place(std::move(value));
+    }
+
+    /// Counts one value of the tree: what a top-level read drops is checked
+    /// but never held, so it does not count.
+    bool count() {
+        if (skipped_depth_ > 0 || ++values_ <= max_values) return true;
+        too_many_ = true;
+        return false;
+    }
+
+    bool place(Value value) {
         if (stack_.empty()) {
             root_ = std::move(value);
             return true;
@@ -79,12 +163,17 @@ private:
             too_deep_ = true;
             return false;
         }
+        if (!count()) return false;
+        // Arrays are numbered as they start, whether kept or skipped, as the count ran.
+        const std::size_t expected =
+            std::is_same_v<Container, Array> && next_count_ < counts_.size() ? counts_[next_count_++] : 0;
         if (skipped_depth_ > 0 || stack_.size() >= kept_depth_) {
             // Only the outermost dropped container leaves a trace: an empty one of its kind.
             if (skipped_depth_++ == 0) skipped_kind_ = Value{Container{}};
             return true;
         }
-        stack_.emplace_back().container.data.template emplace<Container>();
+        auto& container = stack_.emplace_back().container.data.template emplace<Container>();
+        if constexpr (std::is_same_v<Container, Array>) container.reserve(expected);
         return true;
     }
 
@@ -105,6 +194,10 @@ private:
     std::optional<Value> root_;
     std::string error_;
     bool too_deep_ = false;
+    bool too_many_ = false;
+    std::size_t values_ = 0;
+    std::vector<std::uint32_t> counts_;
+    std::size_t next_count_ = 0;
 };
 
 /// Runs nlohmann's event parser over the whole text into `builder`.
@@ -117,6 +210,12 @@ Result<Value> parse(std::string_view text, Builder builder) {
     }
     bool parsed = false;
     try {
+        if (text.size() >= counted_text_size && builder.keeps_everything()) {
+            ItemCounter counter;
+            json::sax_parse(text.begin(), text.end(), &counter, json::input_format_t::json, true);
+            if (counter.too_many) return fail(too_many_values());
+            builder.expect(std::move(counter.counts));
+        }
         parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
     } catch (const json::exception& error) {
         return fail(error.what());

@@ -47,8 +47,9 @@ enum class Keep {
 };
 
 /// Reads one whole text as exactly one value. An empty text, invalid JSON,
-/// text other than white space after the value and arrays or objects nested
-/// deeper than `max_depth` fail; where an object repeats a key, the last
+/// text other than white space after the value, arrays or objects nested
+/// deeper than `max_depth` and trees of more than 4,194,304 values fail (a
+/// top-level read counts only the values it keeps); where an object repeats a key, the last
 /// value wins. The error is the reader's own description; callers add their
 /// context message.
 [[nodiscard]] Result<Value> read(std::string_view text, Keep keep = Keep::everything);

@@ -10,8 +10,8 @@
 
 #include "platform/error.h"
 
-/// The generic YAML value tree, its reader (over libyaml's event parser) and
-/// its writer (over libyaml's emitter).
+/// The generic YAML value tree, its reader (over libfyaml's event parser, a
+/// YAML 1.2 one) and its writer (over libyaml's emitter).
 namespace tavrin_workflow::yaml {
 
 struct Value;
@@ -57,8 +57,9 @@ struct Entry {
 /// Reads exactly one document. Empty or comment-only text reads as null.
 /// Rejects syntax errors, several documents, duplicate keys in any mapping,
 /// integers beyond both 64-bit ranges, nesting deeper than 128 levels,
-/// aliases that would expand past about 100,000 nodes or 16 MiB of scalar
-/// and tag text, and anchors that together hold more than a million nodes.
+/// documents of more than 4,194,304 nodes, aliases whose copies would add
+/// more than 100,000 nodes or 16 MiB of scalar and tag text, and anchors
+/// that together hold more than a million nodes.
 /// The error is the reader's own description; callers add their context
 /// message.
 [[nodiscard]] Result<Value> read(std::string_view text);
@@ -84,9 +85,11 @@ public:
 
 private:
     struct Memory;
+    struct Parsing;
     /// The document's root node; none when the text holds no document at all.
     [[nodiscard]] Result<std::optional<Value>> read_root(std::string_view text);
     std::unique_ptr<Memory> memory_;
+    std::unique_ptr<Parsing> parsing_;
 };
 
 /// Block style, no document marker, indentless sequences, "[]" and "{}" for

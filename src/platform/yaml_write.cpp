@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/text.h"
 #include "platform/yaml.h"
 #include "platform/yaml_scalar.h"
 
@@ -111,9 +112,21 @@ yaml_scalar_style_t string_style(std::string_view text) {
     return YAML_PLAIN_SCALAR_STYLE;
 }
 
+/// How a collection is laid out: block style, except where block style does
+/// not read back (inside the key of a mapping).
+enum class Layout { block, flow };
+
+/// Where a node stands: at the top of the text a tagged block scalar does not
+/// read back without a document marker.
+enum class Place { top, inside };
+
 Result<void> emit_scalar(yaml_emitter_t& emitter, std::string_view text, const std::string* tag,
                          yaml_scalar_style_t style = YAML_PLAIN_SCALAR_STYLE) {
     if (text.size() > INT_MAX) return fail("string too long to write");
+    // libyaml lets through surrogates and code points past U+10FFFF, which
+    // the reader refuses: what is written must read back.
+    if (!text::is_valid_utf8(text) || (tag && !text::is_valid_utf8(*tag)))
+        return fail("text or tag is not valid UTF-8");
     const int implicit = tag ? 0 : 1;
     yaml_event_t event;
     const auto* value = reinterpret_cast<const yaml_char_t*>(text.data());
@@ -123,7 +136,7 @@ Result<void> emit_scalar(yaml_emitter_t& emitter, std::string_view text, const s
 }
 
 Result<void> emit_value(yaml_emitter_t& emitter, VerbatimTags& verbatim_tags, const Value& value,
-                        const std::string* tag) {
+                        const std::string* tag, Layout layout = Layout::block, Place place = Place::inside) {
     const int implicit = tag ? 0 : 1;
     return std::visit([&](const auto& v) -> Result<void> {
         using T = std::decay_t<decltype(v)>;
@@ -137,20 +150,27 @@ Result<void> emit_value(yaml_emitter_t& emitter, VerbatimTags& verbatim_tags, co
         } else if constexpr (std::is_same_v<T, double>) {
             return emit_scalar(emitter, format_float(v), tag);
         } else if constexpr (std::is_same_v<T, std::string>) {
-            return emit_scalar(emitter, v, tag, string_style(v));
+            auto style = string_style(v);
+            if (style == YAML_LITERAL_SCALAR_STYLE && tag && place == Place::top)
+                style = YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+            return emit_scalar(emitter, v, tag, style);
         } else if constexpr (std::is_same_v<T, Sequence>) {
-            const auto style = v.empty() ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE;
+            const auto style =
+                v.empty() || layout == Layout::flow ? YAML_FLOW_SEQUENCE_STYLE : YAML_BLOCK_SEQUENCE_STYLE;
             TRY(emit(emitter, event,
                      yaml_sequence_start_event_initialize(&event, nullptr, bytes(tag), implicit, style)));
-            for (const Value& item : v) TRY(emit_value(emitter, verbatim_tags, item, nullptr));
+            for (const Value& item : v) TRY(emit_value(emitter, verbatim_tags, item, nullptr, layout));
             return emit(emitter, event, yaml_sequence_end_event_initialize(&event));
         } else if constexpr (std::is_same_v<T, Mapping>) {
-            const auto style = v.empty() ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE;
+            const auto style =
+                v.empty() || layout == Layout::flow ? YAML_FLOW_MAPPING_STYLE : YAML_BLOCK_MAPPING_STYLE;
             TRY(emit(emitter, event,
                      yaml_mapping_start_event_initialize(&event, nullptr, bytes(tag), implicit, style)));
             for (const auto& [key, item] : v) {
-                TRY(emit_value(emitter, verbatim_tags, key, nullptr));
-                TRY(emit_value(emitter, verbatim_tags, item, nullptr));
+                // Block collections nested in an explicit key ("? ? - 1") are
+                // misread by the parser; in flow style they read back.
+                TRY(emit_value(emitter, verbatim_tags, key, nullptr, Layout::flow));
+                TRY(emit_value(emitter, verbatim_tags, item, nullptr, layout));
             }
             return emit(emitter, event, yaml_mapping_end_event_initialize(&event));
         } else {
@@ -159,10 +179,11 @@ Result<void> emit_value(yaml_emitter_t& emitter, VerbatimTags& verbatim_tags, co
             if (v.tag.empty() || v.tag == "!" || core_tag(v.tag))
                 return fail("cannot write the tag \"" + v.tag + "\" on a tagged value");
             const Value& inner = v.value ? *v.value : Value{};
-            if (!short_form_breaks(v.tag)) return emit_value(emitter, verbatim_tags, inner, &v.tag);
+            if (!text::is_valid_utf8(v.tag)) return fail("text or tag is not valid UTF-8");
+            if (!short_form_breaks(v.tag)) return emit_value(emitter, verbatim_tags, inner, &v.tag, layout, place);
             const std::string stand_in = verbatim_tags.stand_in + std::to_string(verbatim_tags.tags.size());
             verbatim_tags.tags.push_back(v.tag);
-            return emit_value(emitter, verbatim_tags, inner, &stand_in);
+            return emit_value(emitter, verbatim_tags, inner, &stand_in, layout, place);
         }
     }, value.data);
 }
@@ -178,7 +199,7 @@ Result<std::string> write_once(const Value& value, VerbatimTags& verbatim_tags) 
     yaml_event_t event;
     TRY(emit(emitter, event, yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING)));
     TRY(emit(emitter, event, yaml_document_start_event_initialize(&event, nullptr, nullptr, nullptr, 1)));
-    TRY(emit_value(emitter, verbatim_tags, value, nullptr));
+    TRY(emit_value(emitter, verbatim_tags, value, nullptr, Layout::block, Place::top));
     TRY(emit(emitter, event, yaml_document_end_event_initialize(&event, 1)));
     TRY(emit(emitter, event, yaml_stream_end_event_initialize(&event)));
     // After a "|+" block the emitter closes the document with "..." although

@@ -124,6 +124,10 @@ TEST(YamlRead, RejectsBrokenOrAmbiguousDocuments) {
         "a: *nowhere\n",
         "a: &self [*self]\n",
         "a: \xff\n",
+        // Control characters YAML allows nowhere, a NUL among them.
+        "a: \x01\n",
+        "a: \"\x1b\"\n",
+        std::string("!!!N\0!local ", 12),
     };
     for (const auto& text : texts) {
         const auto value = read(text);
@@ -230,6 +234,12 @@ TEST(YamlRead, StopsAliasAndAnchorBombsAtTheirNodeLimits) {
         ASSERT_FALSE(value);
         EXPECT_THAT(value.error().message, ::testing::HasSubstr(limit));
     }
+
+    // What the document holds itself does not count against what aliases add.
+    std::string large = "items:\n";
+    for (int k = 0; k < 150'000; ++k) large += "- " + std::to_string(k) + "\n";
+    large += "servers: [&s {url: x}]\ndefault: *s\n";
+    EXPECT_TRUE(read(large));
 
     // Within the limit, aliases expand normally.
     const auto small = read("a: &a [1, 2, 3]\nb: [*a, *a, *a]\n");
@@ -399,6 +409,13 @@ TEST(YamlWrite, RejectsValuesThatWouldNotReadBack) {
         tagged("!", s("x")),
         tagged("", s("x")),
         s("bad \xff byte"),
+        // Encoded surrogates, a code point past U+10FFFF, lead bytes F5 to F7,
+        // in a text, a key and a tag.
+        s("\xED\xA0\x80"),
+        s("\xF4\x90\x80\x80"),
+        s("\xF5\x80\x80\x80"),
+        map({{s("\xF7\xBF\xBF\xBF"), s("v")}}),
+        tagged("!\xED\xA0\x80", s("x")),
     };
     for (const auto& value : values) EXPECT_FALSE(write(value));
 }
@@ -455,6 +472,28 @@ TEST(YamlValue, UntaggedLooksThroughEveryTag) {
     EXPECT_EQ(untagged(inner), inner);
     EXPECT_NE(tagged("!a", s("x")), tagged("!b", s("x")));
     EXPECT_NE(tagged("!a", s("x")), s("x"));
+}
+
+}  // namespace
+}  // namespace tavrin_workflow::yaml
+
+namespace tavrin_workflow::yaml {
+namespace {
+
+TEST(YamlRead, SingleQuotedScalarsWithSeveralEscapedQuotes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"'a''b'", "a'b"},
+        {"'a''''b'", "a''b"},
+        {"'a'''': b'", "a'': b"},
+        {"&x !!str 'a'''''' b'", "a''' b"},
+        {"'a''''\n  b ''''\n\n  c\n   \n    d  '", "a'' b ''\nc\nd  "},
+        {"'x ''q'''''': \"n'", "x 'q''': \"n"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto value = read(text);
+        ASSERT_TRUE(value) << text << ": " << value.error().message;
+        EXPECT_EQ(*value, s(std::string(expected))) << text;
+    }
 }
 
 }  // namespace

@@ -184,6 +184,10 @@ TEST_F(StatusFileTest, ReadThenWrite) {
          "---\nstatus: open\nsummary: s\nupdated: d\nhuge: .inf\n\n---\n"},
         {"---\nstatus: open\nsummary: s\nupdated: d\n---\n\r\nx\n",
          "---\nstatus: open\nsummary: s\nupdated: d\n\n---\n\n\r\nx\n"},
+        // An anchor holding ":", a flow key starting with "?", a flow item "?x":
+        // the values the rewrite keeps are the ones YAML reads.
+        {"---\nstatus: open\nsummary: s\nupdated: d\nanchor: &an:chor value\nflow: { ?foo: bar }\nlist: [?x]\n---\n",
+         "---\nstatus: open\nsummary: s\nupdated: d\nanchor: value\nflow:\n  ?foo: bar\nlist:\n- ?x\n\n---\n"},
         // A tag that only the verbatim form carries back.
         {"---\nstatus: open\nsummary: s\nupdated: d\nnote: !<!a,b> x\n---\n",
          "---\nstatus: open\nsummary: s\nupdated: d\nnote: !<!a,b> x\n\n---\n"},
