@@ -44,7 +44,7 @@ Result<Shape> read_shape(std::string_view output) {
         return issue_from(TRY(json::read(output, json::UniqueKeys{ISSUE_KEYS, 0})));
     } else if constexpr (std::is_same_v<Shape, std::vector<IssueResponse>>) {
         auto value = TRY(json::read(output, json::UniqueKeys{ISSUE_KEYS, 1}));
-        const auto* items = std::get_if<json::Array>(&value.data);
+        const auto* items = json::as<json::Array>(value);
         if (!items) return fail("a list of issues must be an array");
         std::vector<IssueResponse> issues;
         for (const auto& item : *items) issues.push_back(TRY(issue_from(item)));
