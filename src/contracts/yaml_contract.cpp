@@ -5,6 +5,7 @@
 #include "contracts/target.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/yaml_fields.h"
 
 namespace tavrin_workflow::contracts {
 
@@ -12,34 +13,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string* as_string(const yaml::Value* value) {
-    return value ? std::get_if<std::string>(&yaml::untagged(*value).data) : nullptr;
-}
-
-const yaml::Mapping* as_mapping(const yaml::Value* value) {
-    return value ? std::get_if<yaml::Mapping>(&yaml::untagged(*value).data) : nullptr;
-}
-
-std::string field_message(std::string_view kind, std::string_view field, const fs::path& path) {
-    return "Missing required " + std::string(kind) + " field `" + std::string(field) + "` in " +
-           text::display_path(path);
-}
-
-Result<const std::string*> string_field(const yaml::Mapping& mapping, std::string_view field, const fs::path& path) {
-    if (const auto* value = as_string(mapping_value(mapping, field))) return value;
-    return fail(field_message("string", field, path));
-}
-
-Result<const yaml::Mapping*> mapping_field(const yaml::Mapping& mapping, std::string_view field, const fs::path& path) {
-    if (const auto* value = as_mapping(mapping_value(mapping, field))) return value;
-    return fail(field_message("mapping", field, path));
+/// The `T` under `field`, or "Missing required <kind> field `field` in <path>".
+template <class T>
+Result<const T*> required_field(const yaml::Mapping& mapping, std::string_view field, const fs::path& path) {
+    return yaml::expect<T>(mapping_value(mapping, field), [&] {
+        return "Missing required " + std::string(yaml::kind_name<T>) + " field `" + std::string(field) + "` in " +
+               text::display_path(path);
+    });
 }
 
 /// The `info` mapping with its `title` and `version` strings, which both kinds require.
 Result<> check_info(const yaml::Mapping& document, const fs::path& path) {
-    const auto* info = TRY(mapping_field(document, "info", path));
-    TRY(string_field(*info, "title", path));
-    TRY(string_field(*info, "version", path));
+    const auto* info = TRY(required_field<yaml::Mapping>(document, "info", path));
+    TRY(required_field<std::string>(*info, "title", path));
+    TRY(required_field<std::string>(*info, "version", path));
     return {};
 }
 
@@ -47,19 +34,19 @@ Result<> check_info(const yaml::Mapping& document, const fs::path& path) {
 /// through) is a mapping.
 Result<yaml::Value> read_document(std::string_view text, const fs::path& path, yaml::Reader& reader) {
     auto document = TRY(context(reader.read(text), "Invalid YAML in ", path));
-    if (!std::holds_alternative<yaml::Mapping>(yaml::untagged(document).data))
+    if (!yaml::as<yaml::Mapping>(document))
         return fail(path_message("Expected a YAML mapping at the top level in ", path));
     return document;
 }
 
 const yaml::Mapping& top_level(const yaml::Value& document) {
-    return std::get<yaml::Mapping>(yaml::untagged(document).data);
+    return *yaml::as<yaml::Mapping>(document);
 }
 
 Result<> check_openapi(const yaml::Mapping& document, const fs::path& path) {
-    const auto* version = TRY(string_field(document, "openapi", path));
+    const auto* version = TRY(required_field<std::string>(document, "openapi", path));
     TRY(check_info(document, path));
-    TRY(mapping_field(document, "paths", path));
+    TRY(required_field<yaml::Mapping>(document, "paths", path));
     // Only the major version is looked at, and only after every field.
     if (!version->starts_with('3')) {
         return fail("Expected an OpenAPI 3.x document in " + text::display_path(path) + ", found `" + *version + "`.");
@@ -68,9 +55,10 @@ Result<> check_openapi(const yaml::Mapping& document, const fs::path& path) {
 }
 
 Result<> check_asyncapi(const yaml::Mapping& document, const fs::path& path) {
-    const auto* version = TRY(string_field(document, "asyncapi", path));
+    const auto* version = TRY(required_field<std::string>(document, "asyncapi", path));
     TRY(check_info(document, path));
-    if (!as_mapping(mapping_value(document, "channels")) && !as_mapping(mapping_value(document, "operations"))) {
+    if (!yaml::as<yaml::Mapping>(mapping_value(document, "channels")) &&
+        !yaml::as<yaml::Mapping>(mapping_value(document, "operations"))) {
         return fail("AsyncAPI document " + text::display_path(path) +
                     " must include at least one of `channels` or `operations`.");
     }

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/json_fields.h"
 #include "platform/text.h"
 
 namespace tavrin_workflow::github {
@@ -14,33 +15,27 @@ namespace {
 
 const std::vector<std::string> ISSUE_KEYS{"id", "number", "html_url"};
 
-Result<std::uint64_t> count(const json::Value& value, std::string_view key) {
-    const auto* number = std::get_if<std::uint64_t>(&value.data);
-    if (!number) return fail("`" + std::string(key) + "` must be a non-negative integer");
-    return *number;
-}
-
-Result<std::string> url(const json::Value& value) {
-    const auto* text = std::get_if<std::string>(&value.data);
-    if (!text) return fail("`html_url` must be a string");
-    return *text;
-}
-
+/// The three fields are found first, in either form, and only then read:
+/// a missing field is named before a field of the wrong kind.
 Result<IssueResponse> issue_from(const json::Value& value) {
-    if (const auto* items = std::get_if<json::Array>(&value.data)) {
+    const json::Value *id = nullptr, *number = nullptr, *html_url = nullptr;
+    if (const auto* items = json::as<json::Array>(value)) {
         if (items->size() != 3) return fail("an issue array must hold id, number and html_url");
-        return IssueResponse{TRY(count((*items)[0], "id")), TRY(count((*items)[1], "number")), TRY(url((*items)[2]))};
+        id = &(*items)[0];
+        number = &(*items)[1];
+        html_url = &(*items)[2];
+    } else {
+        const auto* members = TRY(json::expect<json::Object>(value, "an issue must be an object"));
+        id = json::member(*members, "id");
+        number = json::member(*members, "number");
+        html_url = json::member(*members, "html_url");
+        if (!id) return fail("missing field `id`");
+        if (!number) return fail("missing field `number`");
+        if (!html_url) return fail("missing field `html_url`");
     }
-    const auto* members = std::get_if<json::Object>(&value.data);
-    if (!members) return fail("an issue must be an object");
-    auto id = members->find("id");
-    auto number = members->find("number");
-    auto html_url = members->find("html_url");
-    if (id == members->end()) return fail("missing field `id`");
-    if (number == members->end()) return fail("missing field `number`");
-    if (html_url == members->end()) return fail("missing field `html_url`");
-    return IssueResponse{TRY(count(id->second, "id")), TRY(count(number->second, "number")),
-                         TRY(url(html_url->second))};
+    return IssueResponse{*TRY(json::field<std::uint64_t>(*id, "id")),
+                         *TRY(json::field<std::uint64_t>(*number, "number")),
+                         *TRY(json::field<std::string>(*html_url, "html_url"))};
 }
 
 template <class Shape>
@@ -49,7 +44,7 @@ Result<Shape> read_shape(std::string_view output) {
         return issue_from(TRY(json::read(output, json::UniqueKeys{ISSUE_KEYS, 0})));
     } else if constexpr (std::is_same_v<Shape, std::vector<IssueResponse>>) {
         auto value = TRY(json::read(output, json::UniqueKeys{ISSUE_KEYS, 1}));
-        const auto* items = std::get_if<json::Array>(&value.data);
+        const auto* items = json::as<json::Array>(value);
         if (!items) return fail("a list of issues must be an array");
         std::vector<IssueResponse> issues;
         for (const auto& item : *items) issues.push_back(TRY(issue_from(item)));

@@ -4,36 +4,21 @@
 #include <utility>
 
 #include "platform/yaml.h"
+#include "platform/yaml_fields.h"
 
 namespace tavrin_workflow::github {
 
 namespace {
 
-const std::string* key_text(const yaml::Value& key) { return std::get_if<std::string>(&yaml::untagged(key).data); }
-
-Result<bool> read_bool(const yaml::Value& value, std::string_view key) {
-    const auto* flag = std::get_if<bool>(&yaml::untagged(value).data);
-    if (!flag) return fail("`" + std::string(key) + "` must be a boolean");
-    return *flag;
-}
-
-Result<std::string> read_text(const yaml::Value& value, std::string_view key) {
-    const auto* text = std::get_if<std::string>(&yaml::untagged(value).data);
-    if (!text) return fail("`" + std::string(key) + "` must be a string");
-    return *text;
-}
-
 Result<AutoSyncConfig> read_auto_sync(const yaml::Value& value) {
-    const auto& inner = yaml::untagged(value);
-    if (std::holds_alternative<yaml::Null>(inner.data)) return AutoSyncConfig::default_();
-    const auto* entries = std::get_if<yaml::Mapping>(&inner.data);
-    if (!entries) return fail("`auto_sync` must be a mapping");
+    if (yaml::is_null(value)) return AutoSyncConfig::default_();
+    const auto* entries = TRY(yaml::field<yaml::Mapping>(value, "auto_sync"));
     AutoSyncConfig config;
     for (const auto& [key, entry] : *entries) {
-        const auto* name = key_text(key);
+        const auto* name = yaml::as<std::string>(key);
         if (!name) continue;
-        if (*name == "enabled") config.enabled = TRY(read_bool(entry, "auto_sync.enabled"));
-        if (*name == "mode") config.mode = TRY(read_text(entry, "auto_sync.mode"));
+        if (*name == "enabled") config.enabled = *TRY(yaml::field<bool>(entry, "auto_sync.enabled"));
+        if (*name == "mode") config.mode = *TRY(yaml::field<std::string>(entry, "auto_sync.mode"));
     }
     return config;
 }
@@ -53,16 +38,16 @@ AutoSyncConfig AutoSyncConfig::default_() { return AutoSyncConfig{}; }
 Result<GithubConfig> read_config(std::string_view text) {
     // The reader already refuses a key given twice at any level.
     auto document = TRY(yaml::read(text));
-    const auto* entries = std::get_if<yaml::Mapping>(&yaml::untagged(document).data);
+    const auto* entries = yaml::as<yaml::Mapping>(document);
     if (!entries) return fail("GitHub config must be a mapping");
     GithubConfig config;
     std::optional<bool> enabled;
     std::optional<std::string> repo;
     for (const auto& [key, value] : *entries) {
-        const auto* name = key_text(key);
+        const auto* name = yaml::as<std::string>(key);
         if (!name) continue;
-        if (*name == "enabled") enabled = TRY(read_bool(value, *name));
-        if (*name == "repo") repo = TRY(read_text(value, *name));
+        if (*name == "enabled") enabled = *TRY(yaml::field<bool>(value, *name));
+        if (*name == "repo") repo = *TRY(yaml::field<std::string>(value, *name));
         if (*name == "auto_sync") config.auto_sync = TRY(read_auto_sync(value));
     }
     if (!enabled) return fail("Missing required `enabled` field");

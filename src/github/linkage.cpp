@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/yaml.h"
+#include "platform/yaml_fields.h"
 
 namespace tavrin_workflow::github {
 
@@ -10,62 +11,39 @@ namespace {
 
 constexpr std::string_view KEY = "github";
 
-const yaml::Mapping* as_mapping(const yaml::Value& value) {
-    return std::get_if<yaml::Mapping>(&yaml::untagged(value).data);
-}
-
-bool is_null(const yaml::Value& value) { return std::holds_alternative<yaml::Null>(yaml::untagged(value).data); }
-
-Result<const std::string*> field_name(const yaml::Value& key) {
-    const auto* name = std::get_if<std::string>(&yaml::untagged(key).data);
-    if (!name) return fail("field names must be strings");
-    return name;
-}
-
-Result<std::uint64_t> read_count(const yaml::Value& value, std::string_view key) {
-    const auto* number = std::get_if<std::uint64_t>(&yaml::untagged(value).data);
-    if (!number) return fail("`" + std::string(key) + "` must be a non-negative integer");
-    return *number;
-}
+constexpr std::string_view FIELD_NAMES = "field names must be strings";
 
 Result<IssueLink> read_link(const yaml::Value& value) {
-    const auto* entries = as_mapping(value);
-    if (!entries) return fail("an issue link must be a mapping");
+    const auto* entries = TRY(yaml::expect<yaml::Mapping>(value, "an issue link must be a mapping"));
     std::optional<std::uint64_t> id, number;
     std::optional<std::string> url;
     for (const auto& [key, entry] : *entries) {
-        const auto* name = TRY(field_name(key));
-        if (*name == "id") id = TRY(read_count(entry, *name));
-        if (*name == "number") number = TRY(read_count(entry, *name));
-        if (*name == "url") {
-            const auto* text = std::get_if<std::string>(&yaml::untagged(entry).data);
-            if (!text) return fail("`url` must be a string");
-            url = *text;
-        }
+        const auto* name = TRY(yaml::expect<std::string>(key, FIELD_NAMES));
+        if (*name == "id") id = *TRY(yaml::field<std::uint64_t>(entry, *name));
+        if (*name == "number") number = *TRY(yaml::field<std::uint64_t>(entry, *name));
+        if (*name == "url") url = *TRY(yaml::field<std::string>(entry, *name));
     }
     if (!id || !number || !url) return fail("an issue link needs `id`, `number` and `url`");
     return IssueLink{*id, *number, std::move(*url)};
 }
 
 Result<std::optional<IssueLink>> read_optional_link(const yaml::Value& value) {
-    if (is_null(value)) return std::optional<IssueLink>{};
+    if (yaml::is_null(value)) return std::optional<IssueLink>{};
     return TRY(read_link(value));
 }
 
 Result<GithubLinkage> read_value(const yaml::Value& value) {
     GithubLinkage linkage;
-    if (is_null(value)) return linkage;
-    const auto* entries = as_mapping(value);
-    if (!entries) return fail("`github` must be a mapping");
+    if (yaml::is_null(value)) return linkage;
+    const auto* entries = TRY(yaml::field<yaml::Mapping>(value, KEY));
     for (const auto& [key, entry] : *entries) {
-        const auto* name = TRY(field_name(key));
+        const auto* name = TRY(yaml::expect<std::string>(key, FIELD_NAMES));
         if (*name == "issue") linkage.issue = TRY(read_optional_link(entry));
         if (*name == "parent_issue") linkage.parent_issue = TRY(read_optional_link(entry));
-        if (*name == "sub_issues" && !is_null(entry)) {
-            const auto* links = as_mapping(entry);
-            if (!links) return fail("`sub_issues` must be a mapping");
+        if (*name == "sub_issues" && !yaml::is_null(entry)) {
+            const auto* links = TRY(yaml::field<yaml::Mapping>(entry, *name));
             for (const auto& [artifact, link] : *links) {
-                const auto* file_name = TRY(field_name(artifact));
+                const auto* file_name = TRY(yaml::expect<std::string>(artifact, FIELD_NAMES));
                 linkage.sub_issues.insert_or_assign(*file_name, TRY(read_link(link)));
             }
         }

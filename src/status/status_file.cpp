@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/yaml_fields.h"
 #include "status/front_matter.h"
 
 namespace tavrin_workflow::status {
@@ -37,8 +38,6 @@ std::string join_pr_numbers(std::span<const std::uint64_t> numbers) {
 
 namespace {
 
-const std::string* as_string(const yaml::Value& value) { return std::get_if<std::string>(&yaml::untagged(value).data); }
-
 using Invalid = StatusFile::Invalid;
 
 /// Messages that go on with the file's path.
@@ -50,23 +49,24 @@ std::unexpected<Invalid> fail_plain(std::string message) {
     return std::unexpected(Invalid{std::move(message), false, nullptr});
 }
 
+/// `yaml::field`, its message going on with the file's path.
+template <class T>
+std::expected<const T*, Invalid> field_in(const yaml::Value& value, std::string_view key) {
+    auto read = yaml::field<T>(value, key);
+    if (!read) return fail_in(std::move(read).error().message);
+    return *read;
+}
+
 std::expected<std::vector<std::uint64_t>, Invalid> read_prs(const yaml::Value& value) {
-    const auto* entries = std::get_if<yaml::Sequence>(&yaml::untagged(value).data);
-    if (!entries) return fail_in("`prs` must be a list");
+    const auto* entries = TRY(field_in<yaml::Sequence>(value, "prs"));
     std::vector<std::uint64_t> numbers;
     numbers.reserve(entries->size());
     for (const auto& entry : *entries) {
-        const auto* number = std::get_if<std::uint64_t>(&yaml::untagged(entry).data);
+        const auto* number = yaml::as<std::uint64_t>(entry);
         if (!number) return fail_in("`prs` entries must be numbers");
         numbers.push_back(*number);
     }
     return numbers;
-}
-
-std::expected<std::string, Invalid> read_text_field(const yaml::Value& value, std::string_view key) {
-    const auto* text = as_string(value);
-    if (!text) return fail_in("`" + std::string(key) + "` must be a string");
-    return *text;
 }
 
 }  // namespace
@@ -106,17 +106,17 @@ std::expected<StatusFile, Invalid> StatusFile::parse(std::string_view text, yaml
     file.body = std::string(parts->body);
     bool has_status = false, has_summary = false, has_updated = false;
     for (auto& [key_value, value] : entries) {
-        const auto* key = as_string(key_value);
+        const auto* key = yaml::as<std::string>(key_value);
         if (!key) return fail_in("Frontmatter keys must be strings");
         if (*key == "status") {
-            file.status = TRY(read_text_field(value, *key));
+            file.status = *TRY(field_in<std::string>(value, *key));
             if (auto valid = validate_status(file.status); !valid) return fail_plain(std::move(valid).error().message);
             has_status = true;
         } else if (*key == "summary") {
-            file.summary = TRY(read_text_field(value, *key));
+            file.summary = *TRY(field_in<std::string>(value, *key));
             has_summary = true;
         } else if (*key == "updated") {
-            file.updated = TRY(read_text_field(value, *key));
+            file.updated = *TRY(field_in<std::string>(value, *key));
             has_updated = true;
         } else if (*key == "prs") {
             file.prs = TRY(read_prs(value));
