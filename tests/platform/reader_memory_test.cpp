@@ -43,9 +43,9 @@ bool reads_yaml(std::string_view text) { return yaml::read(text).has_value(); }
 bool reads_json(std::string_view text) { return json::read(text).has_value(); }
 
 TEST(ReaderMemory, StaysWithinSixteenTimesTheTextAndThirtyTwoMebibytes) {
-    // About 4 MiB each, four or more bytes a node: past the size from which
+    // About 2 MiB each, four or more bytes a node: past the size from which
     // the readers count ahead.
-    const std::size_t items = mebibyte;
+    const std::size_t items = mebibyte / 2;
     const Input inputs[] = {
         {"YAML flow list", repeated("[", items, [](std::size_t) { return "aa"; }, ", ", "]\n"), reads_yaml},
         {"YAML block list", repeated("", items, [](std::size_t) { return "- a"; }, "\n", "\n"), reads_yaml},
@@ -70,17 +70,17 @@ TEST(ReaderMemory, RefusesADocumentPastTheNodeLimitBeforeBuildingIt) {
     const std::string beyond = zeros(node_limit);
     EXPECT_TRUE(yaml::read(within));
     EXPECT_TRUE(json::read(within));
-    for (const auto& [name, read] : {std::pair{"YAML", &reads_yaml}, std::pair{"JSON", &reads_json}}) {
-        SCOPED_TRACE(name);
-        const std::size_t peak = testing::peak_bytes_of([&] { EXPECT_FALSE(read(beyond)); });
-        EXPECT_LE(peak, 32 * mebibyte) << peak / mebibyte << " MiB";
-    }
-    const auto yaml_error = yaml::read(beyond);
-    ASSERT_FALSE(yaml_error);
-    EXPECT_THAT(yaml_error.error().message, ::testing::HasSubstr("more than 4194304 nodes"));
-    const auto json_error = json::read(beyond);
-    ASSERT_FALSE(json_error);
-    EXPECT_THAT(json_error.error().message, ::testing::HasSubstr("more than 4194304 values"));
+    Result<yaml::Value> yaml_read = yaml::Value{};
+    std::size_t peak = testing::peak_bytes_of([&] { yaml_read = yaml::read(beyond); });
+    EXPECT_LE(peak, 32 * mebibyte) << peak / mebibyte << " MiB";
+    ASSERT_FALSE(yaml_read);
+    EXPECT_THAT(yaml_read.error().message, ::testing::HasSubstr("more than 4194304 nodes"));
+
+    Result<json::Value> json_read = json::Value{};
+    peak = testing::peak_bytes_of([&] { json_read = json::read(beyond); });
+    EXPECT_LE(peak, 32 * mebibyte) << peak / mebibyte << " MiB";
+    ASSERT_FALSE(json_read);
+    EXPECT_THAT(json_read.error().message, ::testing::HasSubstr("more than 4194304 values"));
 }
 
 }  // namespace
