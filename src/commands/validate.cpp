@@ -33,9 +33,9 @@ namespace {
 /// working directory, the files found through an open folder: then a
 /// contract found that way is checked as it was read, without the
 /// validator looking for it again.
-enum class Naming { from_root, elsewhere };
+enum class Naming { FromRoot, Elsewhere };
 
-Naming naming(const fs::path& root) { return files::same_file(".", root) ? Naming::from_root : Naming::elsewhere; }
+Naming naming(const fs::path& root) { return files::same_file(".", root) ? Naming::FromRoot : Naming::Elsewhere; }
 
 /// Only absence lets a contract go unchecked: a look-up that failed
 /// otherwise (no permission, a link loop) says nothing about what is there.
@@ -73,7 +73,7 @@ public:
     /// Whether the validator, given `target`, would look at what this entry
     /// names: from the root, and with a name that survives as text.
     [[nodiscard]] bool found_as_named() const {
-        return workstream_.naming == Naming::from_root && text::is_valid_utf8(workstream_.item);
+        return workstream_.naming == Naming::FromRoot && text::is_valid_utf8(workstream_.item);
     }
 
     /// The entry's file type, none when it is absent.
@@ -96,13 +96,13 @@ Result<> validate_yaml_contract(const fs::path& root, const Workstream& workstre
         // A look-up that fails is left to the validator below, which meets
         // the same failure and tells it.
         if (const auto looked = files::find_text(workstream.at, entry.relative())) {
-            if (!*looked || (*looked)->type != files::FileType::regular) return {};
+            if (!*looked || (*looked)->type != files::FileType::Regular) return {};
             TRY(contracts::check_yaml_contract(kind, (*looked)->text, entry.target(root), work.reader));
             ++counter;
             return {};
         }
     }
-    if (TRY(entry.type()) != files::FileType::regular) return {};
+    if (TRY(entry.type()) != files::FileType::Regular) return {};
     TRY(kind == contracts::ContractKind::OpenApi ? contracts::validate_openapi(root, entry.target(root))
                                                  : contracts::validate_asyncapi(root, entry.target(root)));
     ++counter;
@@ -120,7 +120,7 @@ Result<> validate_schemas(const fs::path& root, const Workstream& workstream, It
             return {};
         }
     }
-    if (TRY(entry.type()) != files::FileType::directory) return {};
+    if (TRY(entry.type()) != files::FileType::Directory) return {};
     counter += TRY(contracts::validate_schema(root, entry.target(root))).size();
     return {};
 }
@@ -132,7 +132,7 @@ Result<> validate_workstream_at(const fs::path& root, const Workstream& workstre
     TRY(StatusFile::read(workstream.at, workstream.at_path, status_file.relative(), work.reader));
     // Under a `contracts` that is no folder nothing is a contract: one look
     // at it stands for the three at what would be inside.
-    if (TRY(Entry(workstream, contracts::CONTRACTS_DIRECTORY, work.relative).type()) != files::FileType::directory) return {};
+    if (TRY(Entry(workstream, contracts::CONTRACTS_DIRECTORY, work.relative).type()) != files::FileType::Directory) return {};
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::OpenApi, work, counter));
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::AsyncApi, work, counter));
     return validate_schemas(root, workstream, work, counter);

@@ -304,7 +304,7 @@ TEST(MarkdownRobustness, DeepNestingRendersWhatItHolds) {
 
 /// The first `count` rows that a paragraph wrapping `lines` at `wrap` columns shows.
 std::vector<Line> first_rows(std::vector<Line> lines, std::uint16_t wrap, std::size_t count) {
-    const terminal::Paragraph paragraph{.lines = std::move(lines), .wrap = terminal::Wrap::words, .scroll = 0};
+    const terminal::Paragraph paragraph{.lines = std::move(lines), .wrap = terminal::Wrap::Words, .scroll = 0};
     std::vector<Line> rows = terminal::display_rows(paragraph, wrap);
     if (rows.size() > count) rows.resize(count);
     return rows;

@@ -284,7 +284,7 @@ TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
         entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + std::string(item.display_name()), PLAIN}}, {}},
                                               terminal::Line{{{"2024-01-02 | Summary", DIM}}, {}}}});
     }
-    const terminal::Block block{.borders = terminal::Borders::all, .border_style = CYAN, .title = "Tracked Items"};
+    const terminal::Block block{.borders = terminal::Borders::All, .border_style = CYAN, .title = "Tracked Items"};
     // Inside heights from none to eleven rows, odd and even.
     for (std::uint16_t height : {3, 4, 5, 6, 7, 8, 14, 15}) {
         for (std::size_t selected : {0u, 1u, 4u, 5u, 6u, 20u, 39u}) {

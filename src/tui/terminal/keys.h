@@ -10,22 +10,22 @@
 namespace tavrin_workflow::tui::terminal {
 
 enum class Key : std::uint8_t {
-    character,  ///< `KeyCode::code_point` holds it
-    enter, esc, tab, back_tab,
-    up, down, left, right,
-    backspace, home, end, page_up, page_down, delete_key, insert,
-    function,   ///< F1 to F12; `KeyCode::number` holds which
-    other,      ///< a key the decoder does not name
+    Character,  ///< `KeyCode::code_point` holds it
+    Enter, Esc, Tab, BackTab,
+    Up, Down, Left, Right,
+    Backspace, Home, End, PageUp, PageDown, Delete, Insert,
+    Function,   ///< F1 to F12; `KeyCode::number` holds which
+    Other,      ///< a key the decoder does not name
 };
 
 struct KeyCode {
-    Key key = Key::other;
+    Key key = Key::Other;
     char32_t code_point = 0;
     std::uint8_t number = 0;
 
     static constexpr KeyCode of(Key key) { return KeyCode{key, 0, 0}; }
-    static constexpr KeyCode character(char32_t code_point) { return KeyCode{Key::character, code_point, 0}; }
-    static constexpr KeyCode function_key(std::uint8_t number) { return KeyCode{Key::function, 0, number}; }
+    static constexpr KeyCode character(char32_t code_point) { return KeyCode{Key::Character, code_point, 0}; }
+    static constexpr KeyCode function_key(std::uint8_t number) { return KeyCode{Key::Function, 0, number}; }
 
     bool operator==(const KeyCode&) const = default;
 };
@@ -38,12 +38,12 @@ struct KeyModifiers {
     bool operator==(const KeyModifiers&) const = default;
 };
 
-enum class KeyEventKind : std::uint8_t { press, repeat, release };
+enum class KeyEventKind : std::uint8_t { Press, Repeat, Release };
 
 struct KeyEvent {
     KeyCode code{};
     KeyModifiers modifiers{};
-    KeyEventKind kind = KeyEventKind::press;
+    KeyEventKind kind = KeyEventKind::Press;
 
     bool operator==(const KeyEvent&) const = default;
 };

@@ -7,7 +7,7 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-KeyEvent press(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::press}; }
+KeyEvent press(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::Press}; }
 KeyEvent named(Key key, KeyModifiers modifiers = {}) { return press(KeyCode::of(key), modifiers); }
 KeyEvent character(char32_t c, KeyModifiers modifiers = {}) { return press(KeyCode::character(c), modifiers); }
 
@@ -30,50 +30,50 @@ TEST(TerminalKeys, DecodesByteStrings) {
     const Case cases[] = {
         {"q", {character(U'q')}},
         {"Q", {character(U'Q')}},
-        {"\t", {named(Key::tab)}},
-        {"\r", {named(Key::enter)}},
+        {"\t", {named(Key::Tab)}},
+        {"\r", {named(Key::Enter)}},
         {"\n", {character(U'j', control)}},
         {"\x01", {character(U'a', control)}},
         {"\x03", {character(U'c', control)}},
         {"\x08", {character(U'h', control)}},
         {"\x1a", {character(U'z', control)}},
         {std::string("\0", 1), {character(U' ', control)}},
-        {"\x7f", {named(Key::backspace)}},
-        {"\x1b", {named(Key::esc)}},
+        {"\x7f", {named(Key::Backspace)}},
+        {"\x1b", {named(Key::Esc)}},
         {"\x1b" "a", {character(U'a', alt)}},
-        {"\x1b\x7f", {named(Key::backspace, alt)}},
-        {"\x1b\x1b", {named(Key::esc), named(Key::esc)}},
-        {"\x1b[A", {named(Key::up)}},
-        {"\x1b[B", {named(Key::down)}},
-        {"\x1b[C", {named(Key::right)}},
-        {"\x1b[D", {named(Key::left)}},
-        {"\x1bOA", {named(Key::up)}},
-        {"\x1b[H", {named(Key::home)}},
-        {"\x1b[F", {named(Key::end)}},
-        {"\x1bOH", {named(Key::home)}},
-        {"\x1b[1~", {named(Key::home)}},
-        {"\x1b[4~", {named(Key::end)}},
-        {"\x1b[2~", {named(Key::insert)}},
-        {"\x1b[3~", {named(Key::delete_key)}},
-        {"\x1b[5~", {named(Key::page_up)}},
-        {"\x1b[6~", {named(Key::page_down)}},
+        {"\x1b\x7f", {named(Key::Backspace, alt)}},
+        {"\x1b\x1b", {named(Key::Esc), named(Key::Esc)}},
+        {"\x1b[A", {named(Key::Up)}},
+        {"\x1b[B", {named(Key::Down)}},
+        {"\x1b[C", {named(Key::Right)}},
+        {"\x1b[D", {named(Key::Left)}},
+        {"\x1bOA", {named(Key::Up)}},
+        {"\x1b[H", {named(Key::Home)}},
+        {"\x1b[F", {named(Key::End)}},
+        {"\x1bOH", {named(Key::Home)}},
+        {"\x1b[1~", {named(Key::Home)}},
+        {"\x1b[4~", {named(Key::End)}},
+        {"\x1b[2~", {named(Key::Insert)}},
+        {"\x1b[3~", {named(Key::Delete)}},
+        {"\x1b[5~", {named(Key::PageUp)}},
+        {"\x1b[6~", {named(Key::PageDown)}},
         {"\x1bOP", {press(KeyCode::function_key(1))}},
         {"\x1b[15~", {press(KeyCode::function_key(5))}},
         {"\x1b[24~", {press(KeyCode::function_key(12))}},
-        {"\x1b[Z", {named(Key::back_tab, shift)}},
-        {"\x1b[1;5A", {named(Key::up, control)}},
-        {"\x1b[1;2B", {named(Key::down, shift)}},
-        {"\x1b[1;3C", {named(Key::right, alt)}},
-        {"\x1b[1;8D", {named(Key::left, {.shift = true, .control = true, .alt = true})}},
-        {"\x1b[3;5~", {named(Key::delete_key, control)}},
-        {"\x1b[1;1:3A", {KeyEvent{KeyCode::of(Key::up), {}, KeyEventKind::release}}},
-        {"\x1b[1;1:2A", {KeyEvent{KeyCode::of(Key::up), {}, KeyEventKind::repeat}}},
+        {"\x1b[Z", {named(Key::BackTab, shift)}},
+        {"\x1b[1;5A", {named(Key::Up, control)}},
+        {"\x1b[1;2B", {named(Key::Down, shift)}},
+        {"\x1b[1;3C", {named(Key::Right, alt)}},
+        {"\x1b[1;8D", {named(Key::Left, {.shift = true, .control = true, .alt = true})}},
+        {"\x1b[3;5~", {named(Key::Delete, control)}},
+        {"\x1b[1;1:3A", {KeyEvent{KeyCode::of(Key::Up), {}, KeyEventKind::Release}}},
+        {"\x1b[1;1:2A", {KeyEvent{KeyCode::of(Key::Up), {}, KeyEventKind::Repeat}}},
         {"é", {character(U'é')}},
         {"日", {character(U'日')}},
         {"😀", {character(U'😀')}},
         {"\x1b" "é", {character(U'é', alt)}},
         {"jk", {character(U'j'), character(U'k')}},
-        {"\x1b[Ak", {named(Key::up), character(U'k')}},
+        {"\x1b[Ak", {named(Key::Up), character(U'k')}},
         {"\x1b[I", {OtherEvent{}}},                       // focus, never asked for
         {"\x1b[<0;1;1M", {OtherEvent{}}},                 // mouse
         {"\x1b[99~", {OtherEvent{}}},
@@ -89,7 +89,7 @@ TEST(TerminalKeys, SequencesSplitOverReadsWaitForTheRest) {
     EXPECT_TRUE(decoder.feed("\x1b").empty());
     EXPECT_TRUE(decoder.pending());
     EXPECT_TRUE(decoder.feed("[1;").empty());
-    EXPECT_EQ(decoder.feed("5A"), std::vector<Event>{named(Key::up, control)});
+    EXPECT_EQ(decoder.feed("5A"), std::vector<Event>{named(Key::Up, control)});
     EXPECT_FALSE(decoder.pending());
 
     EXPECT_TRUE(decoder.feed("\xe6\x97").empty());  // two of the three bytes of 日
@@ -99,7 +99,7 @@ TEST(TerminalKeys, SequencesSplitOverReadsWaitForTheRest) {
 TEST(TerminalKeys, TimeOutResolvesWhatWaits) {
     KeyDecoder decoder;
     EXPECT_TRUE(decoder.feed("\x1b").empty());
-    EXPECT_EQ(decoder.time_out(), std::vector<Event>{named(Key::esc)});
+    EXPECT_EQ(decoder.time_out(), std::vector<Event>{named(Key::Esc)});
     EXPECT_FALSE(decoder.pending());
     EXPECT_TRUE(decoder.time_out().empty());
 
@@ -125,7 +125,7 @@ TEST(TerminalKeys, ASequenceTooLongForAKeyIsOneEventWhateverFollows) {
         std::vector<Event> expected;
     };
     const Case cases[] = {
-        {"the longest read whole", longest + "q", {named(Key::up, control), character(U'q')}},
+        {"the longest read whole", longest + "q", {named(Key::Up, control), character(U'q')}},
         {"one byte longer", csi + "0" + longest.substr(2) + "q", {OtherEvent{}, character(U'q')}},
         {"ended by its final byte", csi + std::string(100000, '1') + "A5", {OtherEvent{}, character(U'5')}},
         {"ended by a byte outside it", csi + std::string(1000, ';') + "\x01", {OtherEvent{}, character(U'a', control)}},

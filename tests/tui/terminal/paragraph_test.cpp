@@ -154,7 +154,7 @@ TEST(TerminalParagraph, ScrollSkipsDisplayRows) {
 
 TEST(TerminalParagraph, WithoutWrapRowsAreCutAtTheRightEdge) {
     const Paragraph paragraph{{Line{{Span{"Tab focus | j/k move", {}}}, {}}, Line{{Span{"x\ny", {}}}, {}}},
-                              Wrap::none};
+                              Wrap::None};
     Buffer buffer = Buffer::from_lines({"..........", "..........", ".........."});
     render(paragraph, Rect{1, 0, 8, 3}, buffer);
     EXPECT_TRUE(buffers_equal(Buffer::from_lines({".Tab focu.", ".xy.......", ".........."}), buffer));
