@@ -193,7 +193,7 @@ std::string temporary_name(const path& target) {
 void remove_named(const void* name) noexcept { ::unlink(static_cast<const char*>(name)); }
 
 /// Enough tries that names taken by others never decide the outcome.
-constexpr int name_attempts = 100;
+constexpr int NAME_ATTEMPTS = 100;
 
 /// A replacement is readable by its owner alone until it has the replaced
 /// file's bits; a new file gets 0666 before the umask.
@@ -218,7 +218,7 @@ std::optional<Result<>> replace_through_unnamed(const path& target, std::optiona
     if (auto filled = fill(output.get(), mode, content); !filled) return filled;
 
     const std::string handle = "/proc/self/fd/" + std::to_string(output.get());
-    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
         if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -240,7 +240,7 @@ std::optional<Result<>> replace_through_unnamed(const path& target, std::optiona
 /// and on a termination signal, and renames it over the target.
 std::optional<Result<>> replace_through_named(const path& target, std::optional<mode_t> mode,
                                               std::string_view content) {
-    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
         fd::Owner output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
@@ -296,7 +296,7 @@ Result<> write_text(const path& file, std::string_view content) {
 namespace {
 
 /// As many links as the kernel follows on one path before it gives up.
-constexpr int link_hops = 40;
+constexpr int LINK_HOPS = 40;
 
 /// `file` made absolute with every symbolic link resolved, as the kernel
 /// would walk it, also a dangling one and whatever follows one: the rest is
@@ -329,7 +329,7 @@ Result<path> resolve_links(const path& file) {
             resolved = std::move(next);
             continue;
         }
-        if (++hops > link_hops) return std::unexpected(os_error(ELOOP));
+        if (++hops > LINK_HOPS) return std::unexpected(os_error(ELOOP));
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
         if (length < 0) return last_os_error();

@@ -25,8 +25,8 @@ constexpr std::string_view HELP_TEXT =
     "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
 
 constexpr term::Style FOCUSED = term::style(term::Color::Cyan);
-constexpr term::Style HIGHLIGHT = term::style(term::Color::Black, term::Color::Cyan, term::Modifiers::bold);
-constexpr term::Style SECOND_ROW = term::style(std::nullopt, std::nullopt, term::Modifiers::dim);
+constexpr term::Style HIGHLIGHT = term::style(term::Color::Black, term::Color::Cyan, term::Modifiers::BOLD);
+constexpr term::Style SECOND_ROW = term::style(std::nullopt, std::nullopt, term::Modifiers::DIM);
 
 term::Block pane_block(std::string title, bool focused) {
     return term::Block{.borders = term::Borders::All, .border_style = focused ? FOCUSED : term::Style{},

@@ -7,7 +7,7 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-constexpr char escape = '\x1b';
+constexpr char ESCAPE = '\x1b';
 
 /// One event parsed from the front of the input; `length` 0 means the
 /// bytes so far begin a sequence that needs more of them. `overlong` means
@@ -18,7 +18,7 @@ struct Parsed {
     bool overlong = false;
 };
 
-constexpr Parsed incomplete{OtherEvent{}, 0};
+constexpr Parsed INCOMPLETE{OtherEvent{}, 0};
 
 KeyEvent key(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::Press}; }
 
@@ -42,7 +42,7 @@ Parsed parse_plain(std::string_view bytes, bool quiet) {
     const text::Decoded decoded = text::decode(bytes);
     if (decoded.valid) return {key(KeyCode::character(decoded.code_point)), decoded.length};
     const bool truncated = decoded.length == bytes.size() && byte >= 0xC2 && byte <= 0xF4;
-    if (truncated && !quiet) return incomplete;
+    if (truncated && !quiet) return INCOMPLETE;
     return {OtherEvent{}, decoded.length};
 }
 
@@ -121,10 +121,10 @@ Parsed parse_csi(std::string_view bytes, bool quiet) {
         if (c >= 0x40 && c <= 0x7E) break;
         if (c < 0x20 || c > 0x3F) return {OtherEvent{}, at};  // not part of a sequence
         // Decided on the first bytes alone, so a sequence decodes the same however it is split.
-        if (++at == KeyDecoder::max_sequence_bytes) return {OtherEvent{}, at, true};
+        if (++at == KeyDecoder::MAX_SEQUENCE_BYTES) return {OtherEvent{}, at, true};
     }
     if (at == bytes.size()) {
-        if (!quiet) return incomplete;
+        if (!quiet) return INCOMPLETE;
         if (at == 2) return {key(KeyCode::character(U'['), KeyModifiers{.alt = true}), 2};
         return {OtherEvent{}, at};
     }
@@ -141,22 +141,22 @@ Parsed parse_csi(std::string_view bytes, bool quiet) {
 }
 
 Parsed parse(std::string_view bytes, bool quiet) {
-    if (bytes[0] != escape) return parse_plain(bytes, quiet);
-    if (bytes.size() == 1) return quiet ? Parsed{key(KeyCode::of(Key::Esc)), 1} : incomplete;
+    if (bytes[0] != ESCAPE) return parse_plain(bytes, quiet);
+    if (bytes.size() == 1) return quiet ? Parsed{key(KeyCode::of(Key::Esc)), 1} : INCOMPLETE;
     switch (bytes[1]) {
         case '[': return parse_csi(bytes, quiet);
         case 'O': {
             if (bytes.size() == 2)
-                return quiet ? Parsed{key(KeyCode::character(U'O'), KeyModifiers{.alt = true}), 2} : incomplete;
+                return quiet ? Parsed{key(KeyCode::character(U'O'), KeyModifiers{.alt = true}), 2} : INCOMPLETE;
             const std::optional<KeyCode> code = bytes[2] == 'Z' ? std::nullopt : letter_key(bytes[2]);
             if (!code) return {OtherEvent{}, 3};
             return {key(*code), 3};
         }
-        case escape: return {key(KeyCode::of(Key::Esc)), 1};  // the second one starts anew
+        case ESCAPE: return {key(KeyCode::of(Key::Esc)), 1};  // the second one starts anew
         default: break;
     }
     Parsed inner = parse_plain(bytes.substr(1), quiet);
-    if (inner.length == 0) return incomplete;
+    if (inner.length == 0) return INCOMPLETE;
     if (auto* event = std::get_if<KeyEvent>(&inner.event)) event->modifiers.alt = true;
     return {inner.event, inner.length + 1};
 }

@@ -65,7 +65,10 @@ public:
     /// The longest sequence read whole, far beyond any a terminal sends for
     /// a key. A longer one is a single `OtherEvent`, and its rest is dropped
     /// as it comes instead of waiting in memory.
-    static constexpr std::size_t max_sequence_bytes = 256;
+    static constexpr std::size_t MAX_SEQUENCE_BYTES = 256;
+    /// The lower-case spelling of `MAX_SEQUENCE_BYTES`, kept only while
+    /// fuzz/keys.cpp still uses it.
+    static constexpr std::size_t max_sequence_bytes = MAX_SEQUENCE_BYTES;
 
     /// The events that `bytes` complete, in order.
     [[nodiscard]] std::vector<Event> feed(std::string_view bytes);
@@ -73,7 +76,7 @@ public:
     [[nodiscard]] std::vector<Event> time_out();
     /// Whether an unfinished sequence waits for more bytes or a time-out.
     [[nodiscard]] bool pending() const { return dropping_ || !pending_.empty(); }
-    /// The bytes kept for an unfinished sequence: fewer than `max_sequence_bytes`.
+    /// The bytes kept for an unfinished sequence: fewer than `MAX_SEQUENCE_BYTES`.
     [[nodiscard]] std::size_t pending_bytes() const { return pending_.size(); }
 
 private:

@@ -9,7 +9,7 @@ namespace {
 
 using testing::buffers_equal;
 
-const Style cyan = style(Color::Cyan);
+const Style CYAN = style(Color::Cyan);
 
 TEST(TerminalBlock, AllBordersWithTitleAtSeveralWidths) {
     struct Case {
@@ -32,9 +32,9 @@ TEST(TerminalBlock, AllBordersWithTitleAtSeveralWidths) {
 
 TEST(TerminalBlock, TitleTakesTheBorderStyleAndInsideStaysUntouched) {
     Buffer buffer = Buffer::from_lines({"......", "......", "......", "......"});
-    render(Block{Borders::All, cyan, "Hi"}, Rect{1, 0, 4, 3}, buffer);
+    render(Block{Borders::All, CYAN, "Hi"}, Rect{1, 0, 4, 3}, buffer);
     Buffer expected = Buffer::from_lines({".┌Hi┐.", ".│..│.", ".└──┘.", "......"});
-    expected.set_style(Rect{1, 0, 4, 3}, cyan);
+    expected.set_style(Rect{1, 0, 4, 3}, CYAN);
     expected.at(2, 1).style = expected.at(3, 1).style = Style{};
     EXPECT_TRUE(buffers_equal(expected, buffer));
 }
