@@ -15,12 +15,12 @@ int run(int argc, char** argv) {
     if (argc < 2) return run_ui_shortcut();
     std::string_view argument = argv[1];
     if (argument == "-h" || argument == "--help") {
-        (void)console::write_text(console::Stream::output,
+        (void)console::write_text(console::Stream::Output,
                                   "tvr launches the interactive Tavrin Workflow TUI.\n\nUsage:\n  tvr\n");
         return 0;
     }
     // On a terminal the argument is shown in its printable form, as every message is.
-    (void)console::write_text(console::Stream::error,
+    (void)console::write_text(console::Stream::Error,
                               "Unsupported argument for tvr: " + text::lossy_utf8(argument) + "\nUsage:\n  tvr\n");
     return 1;
 }

@@ -13,7 +13,7 @@ using namespace tavrin_workflow;
 
 /// Shows a failure's message on standard error and gives the exit status.
 int report(const std::string& message, int status) {
-    (void)console::write_text(console::Stream::error, message + "\n");
+    (void)console::write_text(console::Stream::Error, message + "\n");
     return status;
 }
 
@@ -24,18 +24,18 @@ int finish(const Result<>& written) {
 }
 
 /// A line a command says while it runs goes out at once.
-void show_notice(const std::string& line) { (void)console::write_lines(console::Stream::error, {&line, 1}); }
+void show_notice(const std::string& line) { (void)console::write_lines(console::Stream::Error, {&line, 1}); }
 
 int run(int argc, char** argv) {
     auto command_line = cli::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!command_line) return report(command_line.error().message, 2);
     if (auto* help = std::get_if<cli::HelpText>(&*command_line))
-        return finish(console::write_text(console::Stream::output, help->text));
+        return finish(console::write_text(console::Stream::Output, help->text));
     auto start = cli::current_directory();
     if (!start) return report(start.error().message, 1);
     auto lines = commands::execute(std::get<cli::Command>(std::move(*command_line)), "tvw", *start, show_notice);
     if (!lines) return report(lines.error().message, 1);
-    return finish(console::write_lines(console::Stream::output, *lines));
+    return finish(console::write_lines(console::Stream::Output, *lines));
 }
 
 }  // namespace

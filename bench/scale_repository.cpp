@@ -112,7 +112,7 @@ void write_contracts(const std::string& folder, std::string_view topic) {
 
 ScaleRepository::ScaleRepository(std::size_t count, Contracts contracts)
     : root_(fs::temp_directory_path() / ("tavrin-scale-" + std::to_string(::getpid()) + "-" + std::to_string(count) +
-                                         (contracts == Contracts::each_workstream ? "-contracts" : ""))),
+                                         (contracts == Contracts::EachWorkstream ? "-contracts" : ""))),
       count_(count) {
     fs::remove_all(root_);
     fs::create_directories(root_ / ".git");
@@ -129,7 +129,7 @@ ScaleRepository::ScaleRepository(std::size_t count, Contracts contracts)
         write_file(folder + "/STATUS.md", front_matter(number, topic) + std::string(STATUS_BODY));
         write_file(folder + "/spec.md", SPEC);
         write_file(folder + "/plan.md", PLAN);
-        if (contracts == Contracts::each_workstream) write_contracts(folder, topic);
+        if (contracts == Contracts::EachWorkstream) write_contracts(folder, topic);
         write_file(patches + id(number, count, 4) + "-" + std::string(topic) + ".md",
                    front_matter(number + 1, topic) + std::string(PATCH_BODY));
     }
@@ -158,7 +158,7 @@ std::vector<std::int64_t> scale_counts() {
 double read_floor_seconds(const fs::path& root, FloorKinds kinds) {
     const auto start = std::chrono::steady_clock::now();
     long files = read_floor((root / "workflow/workstreams").c_str(), "/STATUS.md");
-    if (kinds == FloorKinds::workstreams_and_patches) files += read_floor((root / "workflow/patches").c_str(), "");
+    if (kinds == FloorKinds::WorkstreamsAndPatches) files += read_floor((root / "workflow/patches").c_str(), "");
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
     if (files <= 0) throw std::runtime_error("the read floor found nothing under " + root.string());
     return taken.count();
@@ -166,7 +166,7 @@ double read_floor_seconds(const fs::path& root, FloorKinds kinds) {
 
 std::vector<std::string> read_floor_arguments(const fs::path& root, FloorKinds kinds) {
     std::vector<std::string> arguments{root / "workflow/workstreams", "/STATUS.md"};
-    if (kinds == FloorKinds::workstreams_and_patches) {
+    if (kinds == FloorKinds::WorkstreamsAndPatches) {
         arguments.push_back(root / "workflow/patches");
         arguments.push_back("");
     }

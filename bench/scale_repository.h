@@ -14,7 +14,7 @@ namespace bench {
 /// Whether each workstream carries contracts: an OpenAPI and an AsyncAPI
 /// document and two JSON Schema files, each a few paths, channels or
 /// properties long.
-enum class Contracts { none, each_workstream };
+enum class Contracts { None, EachWorkstream };
 
 /// A repository of `count` workstreams (STATUS.md, spec.md and plan.md each,
 /// and the contracts when asked for) and `count` patches, with front matter
@@ -22,7 +22,7 @@ enum class Contracts { none, each_workstream };
 /// PR numbers on every fourth item. Removed when destroyed.
 class ScaleRepository {
 public:
-    explicit ScaleRepository(std::size_t count, Contracts contracts = Contracts::none);
+    explicit ScaleRepository(std::size_t count, Contracts contracts = Contracts::None);
     ~ScaleRepository();
     ScaleRepository(const ScaleRepository&) = delete;
     ScaleRepository& operator=(const ScaleRepository&) = delete;
@@ -39,14 +39,14 @@ private:
 
 /// The repository of `count` items, generated on first use and kept for the
 /// rest of the run: the 100,000 case takes a while to write.
-[[nodiscard]] const ScaleRepository& scale_repository(std::size_t count, Contracts contracts = Contracts::none);
+[[nodiscard]] const ScaleRepository& scale_repository(std::size_t count, Contracts contracts = Contracts::None);
 
 /// 1,000 and 10,000; 100,000 as well when the environment sets
 /// TAVRIN_BENCH_100K (to anything), as `make bench BENCH_100K=1` does.
 [[nodiscard]] std::vector<std::int64_t> scale_counts();
 
 /// Which status files a floor reads.
-enum class FloorKinds { workstreams, workstreams_and_patches };
+enum class FloorKinds { Workstreams, WorkstreamsAndPatches };
 
 /// Runs the read floor in this process; returns the seconds it took.
 [[nodiscard]] double read_floor_seconds(const std::filesystem::path& root, FloorKinds kinds);

@@ -36,7 +36,7 @@ using namespace tavrin_workflow;
 namespace term = tui::terminal;
 using Clock = std::chrono::steady_clock;
 
-constexpr FloorKinds BOTH = FloorKinds::workstreams_and_patches;
+constexpr FloorKinds BOTH = FloorKinds::WorkstreamsAndPatches;
 /// The loop waits this long for a key before it draws again.
 constexpr double TURN_SECONDS = 0.2;
 
@@ -152,7 +152,7 @@ void TvrStatusKey(benchmark::State& bench) {
         for (auto _ : bench) {
             const double floor = read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
-            if (tui::handle_key(state, s) != tui::KeyAction::cycle_status)
+            if (tui::handle_key(state, s) != tui::KeyAction::CycleStatus)
                 throw std::runtime_error("not the status key");
             cache.forget();
             if (!tui::cycle_status(state, repository.root())) throw std::runtime_error("status key failed");

@@ -37,21 +37,21 @@ std::string patches(const ScaleRepository& repository) { return repository.root(
 
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases{
-        {"status_list", Contracts::none, [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"status", "list"}}; },
-         [](const ScaleRepository& r) { return Run{TAVRIN_READ_FLOOR, read_floor_arguments(r.root(), FloorKinds::workstreams)}; }},
+        {"status_list", Contracts::None, [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"status", "list"}}; },
+         [](const ScaleRepository& r) { return Run{TAVRIN_READ_FLOOR, read_floor_arguments(r.root(), FloorKinds::Workstreams)}; }},
         // Both kinds' status files, and a look for each workstream's contracts, which these have none of.
-        {"validate", Contracts::none, [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"validate"}}; },
+        {"validate", Contracts::None, [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"validate"}}; },
          [](const ScaleRepository& r) {
-             return Run{TAVRIN_READ_FLOOR, read_floor_arguments(r.root(), FloorKinds::workstreams_and_patches)};
+             return Run{TAVRIN_READ_FLOOR, read_floor_arguments(r.root(), FloorKinds::WorkstreamsAndPatches)};
          }},
-        {"validate_contracts", Contracts::each_workstream,
+        {"validate_contracts", Contracts::EachWorkstream,
          [](const ScaleRepository&) { return Run{TAVRIN_TVW, {"validate"}}; },
          [](const ScaleRepository& r) { return Run{TAVRIN_CONTRACTS_FLOOR, {workstreams(r), patches(r)}}; }},
-        {"status_show", Contracts::none,
+        {"status_show", Contracts::None,
          [](const ScaleRepository& r) { return Run{TAVRIN_TVW, {"status", r.middle_id()}}; },
          [](const ScaleRepository& r) { return Run{TAVRIN_ITEM_FLOOR, {workstreams(r), r.middle_id()}}; }},
         // Setting the status the item already has after the first run keeps the repository as it is.
-        {"status_set", Contracts::none,
+        {"status_set", Contracts::None,
          [](const ScaleRepository& r) { return Run{TAVRIN_TVW, {"status", "set", r.middle_id(), "open"}}; },
          [](const ScaleRepository& r) { return Run{TAVRIN_ITEM_FLOOR, {workstreams(r), r.middle_id(), "set"}}; }},
     };

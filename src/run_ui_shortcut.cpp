@@ -12,7 +12,7 @@ namespace {
 
 /// A message may hold a folder name: on a terminal it is shown, never obeyed.
 int report(const std::string& message) {
-    (void)console::write_text(console::Stream::error, message + "\n");
+    (void)console::write_text(console::Stream::Error, message + "\n");
     return 1;
 }
 

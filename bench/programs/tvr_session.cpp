@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (!draw()) return fail("draw failed");
     const term::KeyEvent s{term::KeyCode::character('s')};
     for (long press = 0; press < presses; ++press) {
-        if (tui::handle_key(state, s) != tui::KeyAction::cycle_status) return fail("not the status key");
+        if (tui::handle_key(state, s) != tui::KeyAction::CycleStatus) return fail("not the status key");
         cache.forget();
         if (!tui::cycle_status(state, root)) return fail("status key failed");
         if (!draw()) return fail("draw failed");

@@ -9,10 +9,13 @@
 
 namespace tavrin_workflow::commands::contract {
 
+using tavrin_workflow::status::ensure_initialized;
+using tavrin_workflow::status::find_repo_root;
+
 CommandResult run(const std::filesystem::path& start, std::string_view program, const cli::ContractAction& action,
                   contracts::ContractKind kind) {
-    const auto root = TRY(tavrin_workflow::status::find_repo_root(start));
-    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    const auto root = TRY(find_repo_root(start));
+    TRY(ensure_initialized(root, program));
 
     const std::string word(contracts::display_word(kind));
     if (const auto* init = std::get_if<cli::ContractInit>(&action)) {

@@ -17,6 +17,8 @@
 
 namespace tavrin_workflow::commands {
 
+using tavrin_workflow::status::TrackedKind;
+
 namespace {
 
 template <class... Handlers>
@@ -36,7 +38,7 @@ CommandResult execute(cli::Command command, std::string_view program, const std:
             [&](cli::PatchCommand& record) { return patch::run(start, program, std::move(record)); },
             [&](cli::StatusCommand& record) {
                 return status::run_for_kind(start, program, std::move(record.item), std::move(record.action),
-                                            tavrin_workflow::status::TrackedKind::Workstream);
+                                            TrackedKind::Workstream);
             },
             [&](cli::HooksCommand& record) { return hooks::run(start, program, record.force); },
             [&](cli::OpenapiCommand& record) { return openapi::run(start, program, record); },

@@ -8,9 +8,12 @@
 
 namespace tavrin_workflow::commands::hooks {
 
+using tavrin_workflow::status::ensure_initialized;
+using tavrin_workflow::status::find_repo_root;
+
 CommandResult run(const std::filesystem::path& start, std::string_view program, bool force) {
-    const auto root = TRY(tavrin_workflow::status::find_repo_root(start));
-    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    const auto root = TRY(find_repo_root(start));
+    TRY(ensure_initialized(root, program));
     const auto installed = TRY(tavrin_workflow::hooks::install_hooks(root, force));
 
     Lines lines{"Installed Tavrin Workflow git hooks."};

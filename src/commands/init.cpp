@@ -8,8 +8,10 @@
 
 namespace tavrin_workflow::commands::init {
 
+using tavrin_workflow::status::find_repo_root;
+
 CommandResult run(const std::filesystem::path& start, std::string_view program) {
-    auto root = TRY(tavrin_workflow::status::find_repo_root(start));
+    auto root = TRY(find_repo_root(start));
     bool created = TRY(scaffold::init_repository(root));
 
     std::string first = created ? "Initialized Tavrin Workflow" : "Tavrin Workflow already initialized";

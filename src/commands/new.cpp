@@ -6,9 +6,12 @@
 
 namespace tavrin_workflow::commands::new_ {
 
+using tavrin_workflow::status::ensure_initialized;
+using tavrin_workflow::status::find_repo_root;
+
 CommandResult run(const std::filesystem::path& start, std::string_view program, std::string_view name) {
-    auto root = TRY(tavrin_workflow::status::find_repo_root(start));
-    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    auto root = TRY(find_repo_root(start));
+    TRY(ensure_initialized(root, program));
     auto relative = TRY(scaffold::create_workstream(root, name));
     return Lines{"Created workstream: " + text::display_path(relative),
                  "Next step: fill in STATUS.md, spec.md, ux.md, plan.md, and tasks.md"};

@@ -9,9 +9,12 @@
 
 namespace tavrin_workflow::commands::schema {
 
+using tavrin_workflow::status::ensure_initialized;
+using tavrin_workflow::status::find_repo_root;
+
 CommandResult run(const std::filesystem::path& start, std::string_view program, const cli::SchemaCommand& command) {
-    const auto root = TRY(tavrin_workflow::status::find_repo_root(start));
-    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    const auto root = TRY(find_repo_root(start));
+    TRY(ensure_initialized(root, program));
 
     if (const auto* args = std::get_if<cli::SchemaNewArgs>(&command)) {
         const auto relative = TRY(contracts::scaffold_schema(root, args->workstream, args->name));

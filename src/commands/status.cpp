@@ -14,8 +14,18 @@ namespace tavrin_workflow::commands::status {
 namespace {
 
 namespace fs = std::filesystem;
+using tavrin_workflow::status::capitalize;
+using tavrin_workflow::status::change_status;
+using tavrin_workflow::status::ensure_initialized;
+using tavrin_workflow::status::entry_display_name;
+using tavrin_workflow::status::find_repo_root;
+using tavrin_workflow::status::join_pr_numbers;
+using tavrin_workflow::status::list_tracked_entries;
+using tavrin_workflow::status::resolve_tracked_path;
+using tavrin_workflow::status::status_lines;
 using tavrin_workflow::status::StatusFile;
 using tavrin_workflow::status::TrackedKind;
+using tavrin_workflow::status::validate_status;
 
 std::string usage(std::string_view program, TrackedKind kind) {
     std::string prefix = "  " + std::string(program) + (kind == TrackedKind::Patch ? " patch status" : " status");
@@ -29,7 +39,7 @@ std::string usage(std::string_view program, TrackedKind kind) {
 /// both show no PRs at all.
 std::optional<std::string> pr_numbers(const StatusFile& file) {
     if (!file.prs || file.prs->empty()) return std::nullopt;
-    return tavrin_workflow::status::join_pr_numbers(*file.prs);
+    return join_pr_numbers(*file.prs);
 }
 
 /// The lines after the heading line of show and set.
@@ -41,10 +51,9 @@ void append_fields(Lines& lines, const StatusFile& file) {
 }
 
 CommandResult show(const fs::path& root, std::string_view item, TrackedKind kind) {
-    auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, item, kind));
+    auto path = TRY(resolve_tracked_path(root, item, kind));
     auto file = TRY(StatusFile::read(status_path(kind, path)));
-    Lines lines{tavrin_workflow::status::capitalize(word(kind)) + ": " +
-                display_name(kind, path)};
+    Lines lines{capitalize(word(kind)) + ": " + display_name(kind, path)};
     append_fields(lines, file);
     return lines;
 }
@@ -64,14 +73,14 @@ std::string row(std::string_view name, const StatusFile& file) {
 }
 
 CommandResult list(const fs::path& root, const std::optional<std::string>& filter, TrackedKind kind) {
-    if (filter) TRY(tavrin_workflow::status::validate_status(*filter));
-    const auto items = TRY(tavrin_workflow::status::list_tracked_entries(root, kind));
+    if (filter) TRY(validate_status(*filter));
+    const auto items = TRY(list_tracked_entries(root, kind));
     // Every file is read before the filter: a broken one fails the list even
     // when its status would not have matched.
-    auto rows = TRY(tavrin_workflow::status::status_lines(
+    auto rows = TRY(status_lines(
         items, kind, [&](std::string_view name, const StatusFile& file) -> std::optional<std::string> {
             if (filter && file.status != *filter) return std::nullopt;
-            return row(tavrin_workflow::status::entry_display_name(kind, name), file);
+            return row(entry_display_name(kind, name), file);
         }));
     if (rows.empty()) {
         std::string line = "No " + std::string(directory_word(kind)) + " found";
@@ -82,8 +91,8 @@ CommandResult list(const fs::path& root, const std::optional<std::string>& filte
 }
 
 CommandResult set(const fs::path& root, cli::StatusSetArgs args, TrackedKind kind) {
-    auto path = TRY(tavrin_workflow::status::resolve_tracked_path(root, args.item, kind));
-    const auto file = TRY(tavrin_workflow::status::change_status(
+    auto path = TRY(resolve_tracked_path(root, args.item, kind));
+    const auto file = TRY(change_status(
         root, status_path(kind, path), {std::move(args.status), std::move(args.summary), std::move(args.pr), args.clear_prs}));
 
     Lines lines{"Updated status for " + std::string(word(kind)) + ": " +
@@ -96,8 +105,8 @@ CommandResult set(const fs::path& root, cli::StatusSetArgs args, TrackedKind kin
 
 CommandResult run_for_kind(const fs::path& start, std::string_view program, std::optional<std::string> item,
                            std::optional<cli::StatusAction> action, TrackedKind kind) {
-    auto root = TRY(tavrin_workflow::status::find_repo_root(start));
-    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    auto root = TRY(find_repo_root(start));
+    TRY(ensure_initialized(root, program));
 
     if (!item && action) {
         if (auto* listing = std::get_if<cli::StatusList>(&*action)) return list(root, listing->status, kind);

@@ -18,8 +18,16 @@
 namespace tavrin_workflow::commands::validate {
 
 namespace fs = std::filesystem;
+using tavrin_workflow::status::base_directory;
+using tavrin_workflow::status::check_in_order;
 using tavrin_workflow::status::display_name;
+using tavrin_workflow::status::ensure_initialized;
+using tavrin_workflow::status::find_repo_root;
 using tavrin_workflow::status::ItemWork;
+using tavrin_workflow::status::list_tracked_entries;
+using tavrin_workflow::status::read_listed_status;
+using tavrin_workflow::status::resolve_tracked_path;
+using tavrin_workflow::status::STATUS_FILE;
 using tavrin_workflow::status::StatusFile;
 using tavrin_workflow::status::TrackedKind;
 
@@ -33,9 +41,9 @@ namespace {
 /// working directory, the files found through an open folder: then a
 /// contract found that way is checked as it was read, without the
 /// validator looking for it again.
-enum class Naming { from_root, elsewhere };
+enum class Naming { FromRoot, Elsewhere };
 
-Naming naming(const fs::path& root) { return files::same_file(".", root) ? Naming::from_root : Naming::elsewhere; }
+Naming naming(const fs::path& root) { return files::same_file(".", root) ? Naming::FromRoot : Naming::Elsewhere; }
 
 /// Only absence lets a contract go unchecked: a look-up that failed
 /// otherwise (no permission, a link loop) says nothing about what is there.
@@ -73,7 +81,7 @@ public:
     /// Whether the validator, given `target`, would look at what this entry
     /// names: from the root, and with a name that survives as text.
     [[nodiscard]] bool found_as_named() const {
-        return workstream_.naming == Naming::from_root && text::is_valid_utf8(workstream_.item);
+        return workstream_.naming == Naming::FromRoot && text::is_valid_utf8(workstream_.item);
     }
 
     /// The entry's file type, none when it is absent.
@@ -96,13 +104,13 @@ Result<> validate_yaml_contract(const fs::path& root, const Workstream& workstre
         // A look-up that fails is left to the validator below, which meets
         // the same failure and tells it.
         if (const auto looked = files::find_text(workstream.at, entry.relative())) {
-            if (!*looked || (*looked)->type != files::FileType::regular) return {};
+            if (!*looked || (*looked)->type != files::FileType::Regular) return {};
             TRY(contracts::check_yaml_contract(kind, (*looked)->text, entry.target(root), work.reader));
             ++counter;
             return {};
         }
     }
-    if (TRY(entry.type()) != files::FileType::regular) return {};
+    if (TRY(entry.type()) != files::FileType::Regular) return {};
     TRY(kind == contracts::ContractKind::OpenApi ? contracts::validate_openapi(root, entry.target(root))
                                                  : contracts::validate_asyncapi(root, entry.target(root)));
     ++counter;
@@ -120,7 +128,7 @@ Result<> validate_schemas(const fs::path& root, const Workstream& workstream, It
             return {};
         }
     }
-    if (TRY(entry.type()) != files::FileType::directory) return {};
+    if (TRY(entry.type()) != files::FileType::Directory) return {};
     counter += TRY(contracts::validate_schema(root, entry.target(root))).size();
     return {};
 }
@@ -128,11 +136,11 @@ Result<> validate_schemas(const fs::path& root, const Workstream& workstream, It
 /// `validate_workstream` of a workstream found through an open folder.
 Result<> validate_workstream_at(const fs::path& root, const Workstream& workstream, ItemWork& work,
                                 std::size_t& counter) {
-    const Entry status_file(workstream, tavrin_workflow::status::STATUS_FILE, work.relative);
+    const Entry status_file(workstream, STATUS_FILE, work.relative);
     TRY(StatusFile::read(workstream.at, workstream.at_path, status_file.relative(), work.reader));
     // Under a `contracts` that is no folder nothing is a contract: one look
     // at it stands for the three at what would be inside.
-    if (TRY(Entry(workstream, contracts::CONTRACTS_DIRECTORY, work.relative).type()) != files::FileType::directory) return {};
+    if (TRY(Entry(workstream, contracts::CONTRACTS_DIRECTORY, work.relative).type()) != files::FileType::Directory) return {};
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::OpenApi, work, counter));
     TRY(validate_yaml_contract(root, workstream, contracts::ContractKind::AsyncApi, work, counter));
     return validate_schemas(root, workstream, work, counter);
@@ -149,16 +157,16 @@ Result<> validate_workstream(const fs::path& root, const fs::path& workstream, s
 namespace {
 
 CommandResult validate_repository(const fs::path& root) {
-    const auto workstreams = TRY(tavrin_workflow::status::list_tracked_entries(root, TrackedKind::Workstream));
-    const auto patches = TRY(tavrin_workflow::status::list_tracked_entries(root, TrackedKind::Patch));
+    const auto workstreams = TRY(list_tracked_entries(root, TrackedKind::Workstream));
+    const auto patches = TRY(list_tracked_entries(root, TrackedKind::Patch));
     const Naming names = naming(root);
     std::atomic<std::size_t> counter = 0;
     // The workstreams, then the patches: one list, whose first failure ends the run.
     const std::size_t listed = workstreams.names.size();
-    TRY(tavrin_workflow::status::check_in_order(listed + patches.names.size(),
-                                                [&](std::size_t index, ItemWork& work) -> Result<> {
+    TRY(check_in_order(listed + patches.names.size(),
+                       [&](std::size_t index, ItemWork& work) -> Result<> {
         if (index >= listed) {
-            TRY(tavrin_workflow::status::read_listed_status(patches, TrackedKind::Patch, index - listed, work));
+            TRY(read_listed_status(patches, TrackedKind::Patch, index - listed, work));
             return {};
         }
         std::size_t contracts = 0;
@@ -175,26 +183,26 @@ CommandResult validate_repository(const fs::path& root) {
 CommandResult validate_item(const fs::path& root, const std::string& target) {
     // Whatever stops the target naming a workstream (not found, ambiguous, a
     // failed listing), it may still name a patch.
-    if (const auto workstream = tavrin_workflow::status::resolve_tracked_path(root, target, TrackedKind::Workstream)) {
+    if (const auto workstream = resolve_tracked_path(root, target, TrackedKind::Workstream)) {
         std::size_t counter = 0;
         TRY(validate_workstream(root, *workstream, counter));
         return Lines{"Validated workstream: " + display_name(TrackedKind::Workstream, *workstream),
                      "Status metadata: OK", "Contracts checked: " + std::to_string(counter)};
     }
-    if (const auto patch = tavrin_workflow::status::resolve_tracked_path(root, target, TrackedKind::Patch)) {
+    if (const auto patch = resolve_tracked_path(root, target, TrackedKind::Patch)) {
         TRY(StatusFile::read(*patch));
         return Lines{"Validated patch: " + display_name(TrackedKind::Patch, *patch), "Status metadata: OK"};
     }
     return fail("Tracked item not found: " + target + ". Use a workstream id/name or patch id/name from " +
-                tavrin_workflow::status::base_directory({}, TrackedKind::Workstream).native() + " or " +
-                tavrin_workflow::status::base_directory({}, TrackedKind::Patch).native() + ".");
+                base_directory({}, TrackedKind::Workstream).native() + " or " +
+                base_directory({}, TrackedKind::Patch).native() + ".");
 }
 
 }  // namespace
 
 CommandResult run(const fs::path& start, std::string_view program, const std::optional<std::string>& target) {
-    const auto root = TRY(tavrin_workflow::status::find_repo_root(start));
-    TRY(tavrin_workflow::status::ensure_initialized(root, program));
+    const auto root = TRY(find_repo_root(start));
+    TRY(ensure_initialized(root, program));
     if (!target) return validate_repository(root);
     return validate_item(root, *target);
 }

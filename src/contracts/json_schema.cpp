@@ -56,7 +56,7 @@ Result<std::vector<std::string>> schema_names(const files::Directory& directory,
     std::vector<std::string> names;
     TRY(files::visit_directory(directory, shown, [&](const files::DirEntry& entry) -> Result<> {
         const auto type = TRY(context(files::entry_type(shown, entry), "Failed to inspect ", shown / entry.name));
-        if (type == files::FileType::regular && has_json_extension(entry.name)) names.push_back(entry.name);
+        if (type == files::FileType::Regular && has_json_extension(entry.name)) names.push_back(entry.name);
         return {};
     }));
     return names;

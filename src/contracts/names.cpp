@@ -16,6 +16,6 @@ std::string workstream_slug(const fs::path& workstream) {
     return name->substr(dash + 1);
 }
 
-std::string humanize_name(std::string_view name) { return status::title_words(name, status::RestOfWord::lower_case); }
+std::string humanize_name(std::string_view name) { return status::title_words(name, status::RestOfWord::LowerCase); }
 
 }  // namespace tavrin_workflow::contracts

@@ -41,9 +41,9 @@ Result<fs::path> write_contract_template(const fs::path& root, const fs::path& p
     auto created =
         context(files::create_text(root, path, text::fill_placeholders(template_text, pairs)), "Failed to write ", path);
     // An empty `schemas` folder left behind would fail every later validation.
-    if (!created || *created == files::Creation::already_exists) files::remove_created_directories(folders);
+    if (!created || *created == files::Creation::AlreadyExists) files::remove_created_directories(folders);
     if (!created) return std::unexpected(std::move(created).error());
-    if (*created == files::Creation::already_exists) return exists();
+    if (*created == files::Creation::AlreadyExists) return exists();
     return relative_to_root(root, path);
 }
 

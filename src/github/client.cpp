@@ -109,7 +109,7 @@ Result<Shape> GhClient::api(std::string_view method, std::string_view path, std:
                              {"api", std::string(path), "-H", "Accept: application/vnd.github+json", "-H",
                               "X-GitHub-Api-Version: 2022-11-28"},
                              root,
-                             process::Input::inherit};
+                             process::Input::Inherit};
     if (method != "GET") {
         request.arguments.emplace_back("--method");
         request.arguments.emplace_back(method);
@@ -117,7 +117,7 @@ Result<Shape> GhClient::api(std::string_view method, std::string_view path, std:
     if (body) {
         request.arguments.emplace_back("--input");
         request.arguments.emplace_back("-");
-        request.input = process::Input::pipe;
+        request.input = process::Input::Pipe;
         request.input_text = json::write(*body);
     }
 
@@ -133,16 +133,16 @@ Result<std::string> GhClient::run_with_retries(const process::Request& request, 
         if (!run) {
             auto& failure = run.error();
             switch (failure.stage) {
-                case process::Stage::start:
+                case process::Stage::Start:
                     return std::unexpected(with_cause("Failed to spawn `" + bin + "`.", std::move(failure.cause)));
-                case process::Stage::input:
+                case process::Stage::Input:
                     return std::unexpected(
                         with_cause("Failed to write request body to `" + bin + "`.", std::move(failure.cause)));
-                case process::Stage::too_large:
+                case process::Stage::TooLarge:
                     return std::unexpected(with_cause(
                         "Failed to parse GitHub API response for `" + std::string(path) + "`.",
                         std::move(failure.cause)));
-                case process::Stage::wait:
+                case process::Stage::Wait:
                     break;
             }
             return std::unexpected(with_cause("Failed to wait for `" + bin + "`.", std::move(failure.cause)));

@@ -12,13 +12,13 @@
 namespace tavrin_workflow::console {
 namespace {
 
-int descriptor(Stream stream) { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
+int descriptor(Stream stream) { return stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO; }
 
 Result<> write_all(Stream stream, std::string_view bytes) {
     auto written = fd::write_all(descriptor(stream), bytes);
     if (written) return {};
     const Error& cause = written.error();
-    const char* name = stream == Stream::output ? "standard output" : "standard error";
+    const char* name = stream == Stream::Output ? "standard output" : "standard error";
     return std::unexpected(with_cause("Failed to write " + std::string(name) + ": " + cause.message, cause));
 }
 

@@ -10,7 +10,7 @@
 /// Standard output and standard error as a command line writes to them.
 namespace tavrin_workflow::console {
 
-enum class Stream { output, error };
+enum class Stream { Output, Error };
 
 /// Writes each line followed by a line feed. When the stream is a terminal,
 /// each line is written in its printable form (`text::printable`), so that

@@ -26,19 +26,19 @@ namespace {
 std::unexpected<Error> last_os_error() { return std::unexpected(os_error(errno)); }
 
 FileType file_type(mode_t mode) {
-    if (S_ISREG(mode)) return FileType::regular;
-    if (S_ISDIR(mode)) return FileType::directory;
-    if (S_ISLNK(mode)) return FileType::symlink;
-    return FileType::other;
+    if (S_ISREG(mode)) return FileType::Regular;
+    if (S_ISDIR(mode)) return FileType::Directory;
+    if (S_ISLNK(mode)) return FileType::Symlink;
+    return FileType::Other;
 }
 
 std::optional<FileType> listed_type(unsigned char d_type) {
     switch (d_type) {
-        case DT_REG: return FileType::regular;
-        case DT_DIR: return FileType::directory;
-        case DT_LNK: return FileType::symlink;
+        case DT_REG: return FileType::Regular;
+        case DT_DIR: return FileType::Directory;
+        case DT_LNK: return FileType::Symlink;
         case DT_UNKNOWN: return std::nullopt;
-        default: return FileType::other;
+        default: return FileType::Other;
     }
 }
 
@@ -132,7 +132,7 @@ Result<std::optional<Found>> find_text(const Directory& directory, const char* n
         return Found{file_type(info.st_mode), {}};
     }
     if (!S_ISREG(opened->info.st_mode)) return Found{file_type(opened->info.st_mode), {}};
-    return Found{FileType::regular, TRY(read_regular(opened->input, opened->info))};
+    return Found{FileType::Regular, TRY(read_regular(opened->input, opened->info))};
 }
 
 Result<Directory> open_directory(const path& directory) {
@@ -193,7 +193,7 @@ std::string temporary_name(const path& target) {
 void remove_named(const void* name) noexcept { ::unlink(static_cast<const char*>(name)); }
 
 /// Enough tries that names taken by others never decide the outcome.
-constexpr int name_attempts = 100;
+constexpr int NAME_ATTEMPTS = 100;
 
 /// A replacement is readable by its owner alone until it has the replaced
 /// file's bits; a new file gets 0666 before the umask.
@@ -218,7 +218,7 @@ std::optional<Result<>> replace_through_unnamed(const path& target, std::optiona
     if (auto filled = fill(output.get(), mode, content); !filled) return filled;
 
     const std::string handle = "/proc/self/fd/" + std::to_string(output.get());
-    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
         if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -240,7 +240,7 @@ std::optional<Result<>> replace_through_unnamed(const path& target, std::optiona
 /// and on a termination signal, and renames it over the target.
 std::optional<Result<>> replace_through_named(const path& target, std::optional<mode_t> mode,
                                               std::string_view content) {
-    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         const std::string temporary = temporary_name(target);
         signals::TerminationGuard remove_on_signal(remove_named, temporary.c_str());
         fd::Owner output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(mode)));
@@ -274,7 +274,7 @@ std::optional<Result<>> replace_atomically(const path& target, std::optional<mod
 Result<> write_text(const path& file, std::string_view content) {
     // Through a symbolic link the link's target is replaced, not the link.
     path target = file;
-    if (auto type = files::symlink_status(file); type && *type == FileType::symlink) {
+    if (auto type = files::symlink_status(file); type && *type == FileType::Symlink) {
         std::error_code error;
         if (auto resolved = std::filesystem::canonical(file, error); !error) target = std::move(resolved);
     }
@@ -296,7 +296,7 @@ Result<> write_text(const path& file, std::string_view content) {
 namespace {
 
 /// As many links as the kernel follows on one path before it gives up.
-constexpr int link_hops = 40;
+constexpr int LINK_HOPS = 40;
 
 /// `file` made absolute with every symbolic link resolved, as the kernel
 /// would walk it, also a dangling one and whatever follows one: the rest is
@@ -329,7 +329,7 @@ Result<path> resolve_links(const path& file) {
             resolved = std::move(next);
             continue;
         }
-        if (++hops > link_hops) return std::unexpected(os_error(ELOOP));
+        if (++hops > LINK_HOPS) return std::unexpected(os_error(ELOOP));
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
         if (length < 0) return last_os_error();
@@ -364,7 +364,7 @@ Result<> confine(const path& root, const path& file) {
     path prefix;
     for (const auto& component : file) {
         prefix /= component;
-        if (!lies_within(real_root, TRY(resolve_links(prefix))) && files::symlink_status(prefix) == FileType::symlink)
+        if (!lies_within(real_root, TRY(resolve_links(prefix))) && files::symlink_status(prefix) == FileType::Symlink)
             return fail(path_message("Symbolic link leads outside the repository: ", prefix));
     }
     return fail(path_message("Path leads outside the repository: ", file));
@@ -396,7 +396,7 @@ Result<FileLock> lock_exclusive(const path& file) {
 Result<Creation> create_text(const path& file, std::string_view content) {
     fd::Owner output(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!output.is_open()) {
-        if (errno == EEXIST) return Creation::already_exists;
+        if (errno == EEXIST) return Creation::AlreadyExists;
         return last_os_error();
     }
     auto written = [&]() -> Result<> {
@@ -409,7 +409,7 @@ Result<Creation> create_text(const path& file, std::string_view content) {
         ::unlink(file.c_str());
         return std::unexpected(std::move(written).error());
     }
-    return Creation::created;
+    return Creation::Created;
 }
 
 Result<Creation> create_text(const path& root, const path& file, std::string_view content) {
@@ -505,12 +505,12 @@ bool exists(const path& file) { return files::status(file).has_value(); }
 
 bool is_directory(const path& file) {
     const auto type = files::status(file);
-    return type && *type == FileType::directory;
+    return type && *type == FileType::Directory;
 }
 
 bool is_regular_file(const path& file) {
     const auto type = files::status(file);
-    return type && *type == FileType::regular;
+    return type && *type == FileType::Regular;
 }
 
 Result<std::vector<DirEntry>> list_directory(const path& directory) {

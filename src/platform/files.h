@@ -18,7 +18,7 @@ namespace tavrin_workflow::files {
 
 using std::filesystem::path;
 
-enum class FileType { regular, directory, symlink, other };
+enum class FileType { Regular, Directory, Symlink, Other };
 
 /// The whole file as UTF-8 text. Only a regular file is read: anything else
 /// (a device, a FIFO, a socket) fails without being waited on; content that
@@ -126,12 +126,12 @@ private:
 /// Errors are the system's own.
 [[nodiscard]] Result<FileLock> lock_exclusive(const path& file);
 
-enum class Creation { created, already_exists };
+enum class Creation { Created, AlreadyExists };
 
 /// Creates `file` exclusively (0666 before the umask) and writes it whole,
 /// so that of two writers racing for one path only one succeeds. Any entry
 /// already at the path, a dangling symbolic link included, is left alone and
-/// reported as `already_exists`. A file whose write fails is removed again.
+/// reported as `AlreadyExists`. A file whose write fails is removed again.
 [[nodiscard]] Result<Creation> create_text(const path& file, std::string_view content);
 
 /// `create_text` for a file of the working tree: refused by `confine` first.

@@ -5,7 +5,7 @@
 namespace tavrin_workflow::git {
 
 Run run(const std::filesystem::path& root, std::vector<std::string> arguments) {
-    return process::run(process::Request{"git", std::move(arguments), root, process::Input::empty});
+    return process::run(process::Request{"git", std::move(arguments), root, process::Input::Empty});
 }
 
 Run origin_url(const std::filesystem::path& root) { return run(root, {"remote", "get-url", "origin"}); }

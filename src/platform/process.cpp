@@ -59,7 +59,7 @@ private:
     posix_spawnattr_t attributes_{};
 };
 
-enum class Drained { more, end, over_limit };
+enum class Drained { More, End, OverLimit };
 
 /// Appends whatever `fd` has now. What would take `into` past `limit` is
 /// not appended at all, so that the text never grows beyond it. Errors are
@@ -69,13 +69,13 @@ std::expected<Drained, int> drain_once(int fd, std::string& into, std::size_t li
     while (true) {
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count > 0) {
-            if (static_cast<std::size_t>(count) > limit - into.size()) return Drained::over_limit;
+            if (static_cast<std::size_t>(count) > limit - into.size()) return Drained::OverLimit;
             into.append(buffer.data(), static_cast<std::size_t>(count));
-            return Drained::more;
+            return Drained::More;
         }
-        if (count == 0) return Drained::end;
+        if (count == 0) return Drained::End;
         if (errno == EINTR) continue;
-        if (errno == EAGAIN) return Drained::more;
+        if (errno == EAGAIN) return Drained::More;
         return std::unexpected(errno);
     }
 }
@@ -93,8 +93,8 @@ std::expected<Exit, int> wait_for(pid_t pid) {
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return std::unexpected(errno);
     }
-    if (WIFSIGNALED(status)) return Exit{Exit::Kind::signal, WTERMSIG(status)};
-    return Exit{Exit::Kind::code, WEXITSTATUS(status)};
+    if (WIFSIGNALED(status)) return Exit{Exit::Kind::Signal, WTERMSIG(status)};
+    return Exit{Exit::Kind::Code, WEXITSTATUS(status)};
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ struct Pipes {
 
 Result<Pipes> make_pipes(Input input) {
     Pipes pipes{TRY(make_pipe()), TRY(make_pipe()), {}};
-    if (input == Input::pipe) {
+    if (input == Input::Pipe) {
         pipes.input = TRY(make_pipe());
         // Written only as far as the pipe takes, between reads of the output.
         const int flags = ::fcntl(pipes.input.write.get(), F_GETFL);
@@ -126,11 +126,11 @@ Result<Pipes> make_pipes(Input input) {
 int set_up_streams(FileActions& actions, const Request& request, const Pipes& pipes) {
     int code = 0;
     switch (request.input) {
-        case Input::inherit: break;
-        case Input::empty:
+        case Input::Inherit: break;
+        case Input::Empty:
             code = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
             break;
-        case Input::pipe:
+        case Input::Pipe:
             code = ::posix_spawn_file_actions_adddup2(actions.get(), pipes.input.read.get(), STDIN_FILENO);
             break;
     }
@@ -183,14 +183,14 @@ std::expected<void, Failure> exchange(pid_t pid, Pipes& pipes, std::string_view 
             if (errno == EINTR) continue;
             const int error = errno;
             reap_if_ended(pid);
-            return failure(Stage::wait, error);
+            return failure(Stage::Wait, error);
         }
         if (watched[2].revents != 0) {
             const ssize_t written = ::write(pipes.input.write.get(), pending.data(), pending.size());
             if (written < 0 && errno != EINTR && errno != EAGAIN) {
                 const int error = errno;
                 reap_if_ended(pid);
-                return failure(Stage::input, error);
+                return failure(Stage::Input, error);
             }
             if (written > 0) pending.remove_prefix(static_cast<std::size_t>(written));
             if (pending.empty()) pipes.input.write.reset();
@@ -204,13 +204,13 @@ std::expected<void, Failure> exchange(pid_t pid, Pipes& pipes, std::string_view 
             auto drained = drain_once(streams[index].first->get(), *streams[index].second, limit);
             if (!drained) {
                 reap_if_ended(pid);
-                return failure(Stage::wait, drained.error());
+                return failure(Stage::Wait, drained.error());
             }
-            if (*drained == Drained::end) streams[index].first->reset();
-            if (*drained == Drained::over_limit) {
+            if (*drained == Drained::End) streams[index].first->reset();
+            if (*drained == Drained::OverLimit) {
                 end_child(pid);
                 return std::unexpected(Failure{
-                    Stage::too_large,
+                    Stage::TooLarge,
                     Error{"The output of the child process exceeds " + std::to_string(limit >> 20) + " MiB", nullptr}});
             }
         }
@@ -222,12 +222,12 @@ std::expected<void, Failure> exchange(pid_t pid, Pipes& pipes, std::string_view 
 
 std::expected<Output, Failure> run(const Request& request) {
     auto pipes = make_pipes(request.input);
-    if (!pipes) return std::unexpected(Failure{Stage::start, pipes.error()});
+    if (!pipes) return std::unexpected(Failure{Stage::Start, pipes.error()});
 
     FileActions actions;
-    if (const int code = set_up_streams(actions, request, *pipes); code != 0) return failure(Stage::start, code);
+    if (const int code = set_up_streams(actions, request, *pipes); code != 0) return failure(Stage::Start, code);
     Attributes attributes;
-    if (const int code = set_up_signals(attributes); code != 0) return failure(Stage::start, code);
+    if (const int code = set_up_signals(attributes); code != 0) return failure(Stage::Start, code);
 
     std::vector<char*> argv;
     argv.reserve(request.arguments.size() + 2);
@@ -238,7 +238,7 @@ std::expected<Output, Failure> run(const Request& request) {
     pid_t pid = 0;
     const int code =
         ::posix_spawnp(&pid, request.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
-    if (code != 0) return failure(Stage::start, code);
+    if (code != 0) return failure(Stage::Start, code);
 
     // Only the child keeps its ends; ours would hide the end of its output.
     pipes->output.write.reset();
@@ -250,7 +250,7 @@ std::expected<Output, Failure> run(const Request& request) {
         return std::unexpected(std::move(exchanged).error());
     }
     auto exit = wait_for(pid);
-    if (!exit) return failure(Stage::wait, exit.error());
+    if (!exit) return failure(Stage::Wait, exit.error());
     output.exit = *exit;
     return output;
 }

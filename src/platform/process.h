@@ -15,9 +15,9 @@ namespace tavrin_workflow::process {
 
 /// What the child reads as its standard input.
 enum class Input {
-    inherit,  ///< this process's own standard input
-    empty,    ///< nothing: end of file at once
-    pipe,     ///< `Request::input_text`, written whole, then closed
+    Inherit,  ///< this process's own standard input
+    Empty,    ///< nothing: end of file at once
+    Pipe,     ///< `Request::input_text`, written whole, then closed
 };
 
 /// The default cap on each of a child's output streams: 64 MiB.
@@ -30,7 +30,7 @@ struct Request {
     std::vector<std::string> arguments{};
     /// The child's working directory; empty keeps this process's own.
     std::filesystem::path directory{};
-    Input input = Input::empty;
+    Input input = Input::Empty;
     std::string input_text{};
     /// The most bytes kept of each output stream: a child that writes more
     /// is ended, so that a program that prints without end cannot exhaust
@@ -42,12 +42,12 @@ struct Request {
 
 /// How the child ended: its exit code, or the signal that ended it.
 struct Exit {
-    enum class Kind { code, signal };
-    Kind kind = Kind::code;
+    enum class Kind { Code, Signal };
+    Kind kind = Kind::Code;
     int value = 0;
 
     /// Ended normally with exit code 0.
-    [[nodiscard]] bool succeeded() const { return kind == Kind::code && value == 0; }
+    [[nodiscard]] bool succeeded() const { return kind == Kind::Code && value == 0; }
     bool operator==(const Exit&) const = default;
 };
 
@@ -62,10 +62,10 @@ struct Output {
 
 /// The step of a run that failed; callers name each in their own words.
 enum class Stage {
-    start,  ///< the program could not be started (missing, not executable, no such directory)
-    input,  ///< the standard-input text could not be delivered; the child is abandoned, not waited for
-    wait,   ///< the output or the exit status could not be collected
-    too_large,  ///< an output stream passed `Request::output_limit`; the child was ended
+    Start,  ///< the program could not be started (missing, not executable, no such directory)
+    Input,  ///< the standard-input text could not be delivered; the child is abandoned, not waited for
+    Wait,   ///< the output or the exit status could not be collected
+    TooLarge,   ///< an output stream passed `Request::output_limit`; the child was ended
 };
 
 /// A run that failed before the child's exit status was known.
@@ -79,7 +79,7 @@ struct Failure {
 /// Starts the program, feeds its standard input, drains its standard output
 /// and standard error together (so that neither pipe can block the child)
 /// and waits for it to end. A child that closed its input before reading all
-/// of it gives a `Stage::input` failure, never a broken-pipe signal. The
+/// of it gives a `Stage::Input` failure, never a broken-pipe signal. The
 /// child holds no descriptor but its three standard streams, and it starts
 /// with default signal handling whatever this process ignores.
 [[nodiscard]] std::expected<Output, Failure> run(const Request& request);

@@ -10,7 +10,7 @@
 namespace tavrin_workflow::signals {
 namespace {
 
-constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int HANDLED[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct Registered {
     Cleanup cleanup;
@@ -20,17 +20,17 @@ struct Registered {
 // A signal handler can reach only what is static. Guards live in nested
 // scopes of the one thread, so a small stack is all there is to it; deeper
 // nesting than this is a bug.
-constexpr std::size_t max_guards = 8;
-Registered registered[max_guards];
+constexpr std::size_t MAX_GUARDS = 8;
+Registered registered[MAX_GUARDS];
 volatile sig_atomic_t depth = 0;
-struct sigaction previous[std::size(handled)];
-bool installed[std::size(handled)];
+struct sigaction previous[std::size(HANDLED)];
+bool installed[std::size(HANDLED)];
 
 void on_termination(int signal) {
     const int saved_errno = errno;
     for (sig_atomic_t i = depth; i > 0; --i) registered[i - 1].cleanup(registered[i - 1].context);
-    for (std::size_t i = 0; i < std::size(handled); ++i)
-        if (installed[i]) ::sigaction(handled[i], &previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(HANDLED); ++i)
+        if (installed[i]) ::sigaction(HANDLED[i], &previous[i], nullptr);
     // Blocked while this handler runs, so it takes effect on return, with
     // the disposition found before the first guard.
     ::raise(signal);
@@ -40,27 +40,27 @@ void on_termination(int signal) {
 }  // namespace
 
 TerminationGuard::TerminationGuard(Cleanup cleanup, const void* context) {
-    if (depth >= static_cast<sig_atomic_t>(max_guards)) std::abort();
+    if (depth >= static_cast<sig_atomic_t>(MAX_GUARDS)) std::abort();
     registered[depth] = Registered{cleanup, context};
     // The entry is complete before a handler can see it.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     depth = depth + 1;
     if (depth > 1) return;
-    for (std::size_t i = 0; i < std::size(handled); ++i) {
+    for (std::size_t i = 0; i < std::size(HANDLED); ++i) {
         struct sigaction action {};
         action.sa_handler = on_termination;
         ::sigemptyset(&action.sa_mask);
-        for (int signal : handled) ::sigaddset(&action.sa_mask, signal);
+        for (int signal : HANDLED) ::sigaddset(&action.sa_mask, signal);
         installed[i] = false;
-        if (::sigaction(handled[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN) continue;
-        installed[i] = ::sigaction(handled[i], &action, nullptr) == 0;
+        if (::sigaction(HANDLED[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN) continue;
+        installed[i] = ::sigaction(HANDLED[i], &action, nullptr) == 0;
     }
 }
 
 TerminationGuard::~TerminationGuard() {
     if (depth == 1) {
-        for (std::size_t i = 0; i < std::size(handled); ++i)
-            if (installed[i]) ::sigaction(handled[i], &previous[i], nullptr);
+        for (std::size_t i = 0; i < std::size(HANDLED); ++i)
+            if (installed[i]) ::sigaction(HANDLED[i], &previous[i], nullptr);
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     depth = depth - 1;

@@ -13,7 +13,7 @@ namespace tavrin_workflow::text {
 
 namespace {
 
-constexpr char32_t replacement_character = 0xFFFD;
+constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -109,14 +109,14 @@ Decoded decode(std::string_view bytes) {
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
-        return {replacement_character, 1, false};
+        return {REPLACEMENT_CHARACTER, 1, false};
     }
 
     for (std::size_t i = 1; i < length; ++i) {
-        if (i >= bytes.size()) return {replacement_character, i, false};
+        if (i >= bytes.size()) return {REPLACEMENT_CHARACTER, i, false};
         const unsigned char next = byte(i);
         const bool fits = i == 1 ? (next >= low && next <= high) : is_continuation(next);
-        if (!fits) return {replacement_character, i, false};
+        if (!fits) return {REPLACEMENT_CHARACTER, i, false};
         code_point = (code_point << 6) | (next & 0x3F);
     }
     return {code_point, length, true};
@@ -148,7 +148,7 @@ std::string lossy_utf8(std::string_view bytes) {
         if (decoded.valid)
             out.append(bytes.substr(0, decoded.length));
         else
-            append_utf8(out, replacement_character);
+            append_utf8(out, REPLACEMENT_CHARACTER);
         bytes.remove_prefix(decoded.length);
     }
     return out;
@@ -157,7 +157,7 @@ std::string lossy_utf8(std::string_view bytes) {
 std::string display_path(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
 
 void append_utf8(std::string& out, char32_t code_point) {
-    if (!is_scalar_value(code_point)) code_point = replacement_character;
+    if (!is_scalar_value(code_point)) code_point = REPLACEMENT_CHARACTER;
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);
     } else if (code_point < 0x800) {

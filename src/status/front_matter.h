@@ -19,7 +19,7 @@ struct FrontMatterParts {
     std::string_view body;
 };
 
-enum class FrontMatterFault { no_opening, no_closing };
+enum class FrontMatterFault { NoOpening, NoClosing };
 
 [[nodiscard]] std::expected<FrontMatterParts, FrontMatterFault> split_front_matter(std::string_view text);
 

@@ -47,7 +47,7 @@ Result<std::uint64_t> next_id(const std::filesystem::path& directory) {
         auto type = TRY(context(files::entry_type(directory, entry), [&] {
             return path_message("Failed to inspect file type for ", directory / entry.name);
         }));
-        if (type != files::FileType::directory && type != files::FileType::regular) continue;
+        if (type != files::FileType::Directory && type != files::FileType::Regular) continue;
         if (auto id = parse_id_prefix(text::lossy_utf8(entry.name))) largest = std::max<std::uint64_t>(largest, *id);
     }
     return largest + 1;
@@ -86,7 +86,7 @@ std::string title_words(std::string_view name, RestOfWord rest) {
             if (!title.empty()) title += ' ';
             title += text::to_upper(c);
             word_start = false;
-        } else if (rest == RestOfWord::lower_case) {
+        } else if (rest == RestOfWord::LowerCase) {
             title += text::to_lower(c);
         } else {
             title += bytes;
@@ -95,6 +95,6 @@ std::string title_words(std::string_view name, RestOfWord rest) {
     return title;
 }
 
-std::string titleize(std::string_view name) { return title_words(name, RestOfWord::as_typed); }
+std::string titleize(std::string_view name) { return title_words(name, RestOfWord::AsTyped); }
 
 }  // namespace tavrin_workflow::status

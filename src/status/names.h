@@ -30,7 +30,7 @@ namespace tavrin_workflow::status {
 [[nodiscard]] std::string slugify(std::string_view name);
 
 /// How `title_words` writes each word after its first character.
-enum class RestOfWord { as_typed, lower_case };
+enum class RestOfWord { AsTyped, LowerCase };
 
 /// The words of `name` (split at White_Space, '-' and '_'), each with its
 /// first character upper-cased by the full mapping and the rest as `rest`

@@ -92,7 +92,7 @@ Result<StatusFile> StatusFile::read(const files::Directory& at, const fs::path& 
 std::expected<StatusFile, Invalid> StatusFile::parse(std::string_view text, yaml::Reader& reader) {
     const auto parts = split_front_matter(text);
     if (!parts) {
-        return fail_plain(parts.error() == FrontMatterFault::no_opening ? "Status file must start with frontmatter"
+        return fail_plain(parts.error() == FrontMatterFault::NoOpening ? "Status file must start with frontmatter"
                                                                        : "Status file frontmatter must end with `---`");
     }
 

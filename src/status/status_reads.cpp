@@ -17,15 +17,15 @@ namespace {
 
 // Threads pay for themselves only over a few thousand files; more than a
 // few add little, since each file costs the kernel as much as the parse.
-constexpr std::size_t items_per_thread = 2048;
-constexpr unsigned max_threads = 4;
+constexpr std::size_t ITEMS_PER_THREAD = 2048;
+constexpr unsigned MAX_THREADS = 4;
 // Items a thread takes at a time: few enough that threads finish together.
-constexpr std::size_t batch = 256;
-constexpr std::size_t none = static_cast<std::size_t>(-1);
+constexpr std::size_t BATCH = 256;
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
 unsigned thread_count(std::size_t items) {
-    const unsigned usable = std::clamp(std::thread::hardware_concurrency(), 1u, max_threads);
-    return static_cast<unsigned>(std::clamp<std::size_t>(items / items_per_thread, 1, usable));
+    const unsigned usable = std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS);
+    return static_cast<unsigned>(std::clamp<std::size_t>(items / ITEMS_PER_THREAD, 1, usable));
 }
 
 /// One run shared by its threads: each takes the next batch of indexes; a
@@ -38,8 +38,8 @@ public:
     void work() {
         ItemWork room;
         for (;;) {
-            const std::size_t begin = next_.fetch_add(batch);
-            const std::size_t end = std::min(begin + batch, count_);
+            const std::size_t begin = next_.fetch_add(BATCH);
+            const std::size_t end = std::min(begin + BATCH, count_);
             if (begin >= end) return;
             for (std::size_t index = begin; index < end && index < first_failure_.load(); ++index) {
                 if (auto done = check_(index, room); !done) {
@@ -66,7 +66,7 @@ private:
     std::size_t count_;
     const ItemCheck& check_;
     std::atomic<std::size_t> next_{0};
-    std::atomic<std::size_t> first_failure_{none};
+    std::atomic<std::size_t> first_failure_{NONE};
     std::mutex failure_lock_;
     std::optional<Error> failure_;
 };

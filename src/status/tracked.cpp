@@ -55,7 +55,7 @@ std::string capitalize(std::string_view value) {
 Result<TrackedEntries> list_tracked_entries(const fs::path& root, TrackedKind kind) {
     TrackedEntries listed{base_directory(root, kind), std::nullopt, {}};
     if (!files::exists(listed.base)) return listed;
-    auto wanted = kind == TrackedKind::Workstream ? files::FileType::directory : files::FileType::regular;
+    auto wanted = kind == TrackedKind::Workstream ? files::FileType::Directory : files::FileType::Regular;
 
     listed.directory.emplace(TRY(context(files::open_directory(listed.base), "Failed to read ", listed.base)));
     struct Keyed {
@@ -142,7 +142,7 @@ Result<fs::path> resolve_tracked_path(const fs::path& root, std::string_view ref
     TRY(files::visit_directory(base, [&](const files::DirEntry& entry) -> Result<> {
         auto type = TRY(context(files::entry_type(base, entry),
                                 [&] { return path_message("Failed to inspect ", base / entry.name); }));
-        if (type != files::FileType::directory && type != files::FileType::regular) return {};
+        if (type != files::FileType::Directory && type != files::FileType::Regular) return {};
         const bool raw = names_reference(kind, entry.name, reference);
         if (!raw && !replaced_reference) return {};
         if (!text::is_valid_utf8(entry.name) ? names_reference(kind, text::lossy_utf8(entry.name), reference) : raw) {

@@ -9,7 +9,7 @@ namespace {
 using terminal::Key;
 using terminal::KeyEvent;
 
-bool is_char(const KeyEvent& key, char32_t c) { return key.code.key == Key::character && key.code.code_point == c; }
+bool is_char(const KeyEvent& key, char32_t c) { return key.code.key == Key::Character && key.code.code_point == c; }
 
 Pane next_pane(Pane pane) {
     switch (pane) {
@@ -30,40 +30,40 @@ void move_filter(AppState& state, std::size_t step) {
 }
 
 void handle_statuses(AppState& state, const KeyEvent& key) {
-    if (key.code.key == Key::up || is_char(key, 'k')) {
+    if (key.code.key == Key::Up || is_char(key, 'k')) {
         move_filter(state, 2);
-    } else if (key.code.key == Key::down || is_char(key, 'j')) {
+    } else if (key.code.key == Key::Down || is_char(key, 'j')) {
         move_filter(state, 1);
-    } else if (key.code.key == Key::right || key.code.key == Key::enter) {
+    } else if (key.code.key == Key::Right || key.code.key == Key::Enter) {
         state.focus = Pane::TrackedItems;
     }
 }
 
 KeyAction handle_tracked_items(AppState& state, const KeyEvent& key) {
-    if (key.code.key == Key::up || is_char(key, 'k')) {
+    if (key.code.key == Key::Up || is_char(key, 'k')) {
         state.previous_item();
-    } else if (key.code.key == Key::down || is_char(key, 'j')) {
+    } else if (key.code.key == Key::Down || is_char(key, 'j')) {
         state.next_item();
-    } else if (key.code.key == Key::left || is_char(key, 'h')) {
+    } else if (key.code.key == Key::Left || is_char(key, 'h')) {
         state.focus = Pane::Statuses;
-    } else if (key.code.key == Key::right || is_char(key, 'l') || key.code.key == Key::enter) {
+    } else if (key.code.key == Key::Right || is_char(key, 'l') || key.code.key == Key::Enter) {
         state.focus = Pane::Preview;
     } else if (is_char(key, 's')) {
-        return KeyAction::cycle_status;
+        return KeyAction::CycleStatus;
     }
-    return KeyAction::none;
+    return KeyAction::None;
 }
 
 void handle_preview(AppState& state, const KeyEvent& key) {
-    if (key.code.key == Key::left || is_char(key, 'h')) {
+    if (key.code.key == Key::Left || is_char(key, 'h')) {
         state.previous_artifact();
-    } else if (key.code.key == Key::right || is_char(key, 'l')) {
+    } else if (key.code.key == Key::Right || is_char(key, 'l')) {
         state.next_artifact();
-    } else if (key.code.key == Key::up || is_char(key, 'k')) {
+    } else if (key.code.key == Key::Up || is_char(key, 'k')) {
         if (state.scroll > 0) --state.scroll;
-    } else if (key.code.key == Key::down || is_char(key, 'j')) {
+    } else if (key.code.key == Key::Down || is_char(key, 'j')) {
         if (state.scroll < std::numeric_limits<std::uint16_t>::max()) ++state.scroll;
-    } else if (key.code.key == Key::esc && key.modifiers.control) {
+    } else if (key.code.key == Key::Esc && key.modifiers.control) {
         state.focus = Pane::TrackedItems;
     }
 }
@@ -71,22 +71,22 @@ void handle_preview(AppState& state, const KeyEvent& key) {
 }  // namespace
 
 KeyAction handle_key(AppState& state, const KeyEvent& key) {
-    if (key.code.key == Key::tab) {
+    if (key.code.key == Key::Tab) {
         state.focus = next_pane(state.focus);
-        return KeyAction::none;
+        return KeyAction::None;
     }
-    if (key.code.key == Key::back_tab) {
+    if (key.code.key == Key::BackTab) {
         state.focus = previous_pane(state.focus);
-        return KeyAction::none;
+        return KeyAction::None;
     }
-    if (!key.modifiers.control && (is_char(key, 'q') || key.code.key == Key::esc)) return KeyAction::quit;
+    if (!key.modifiers.control && (is_char(key, 'q') || key.code.key == Key::Esc)) return KeyAction::Quit;
 
     switch (state.focus) {
         case Pane::Statuses: handle_statuses(state, key); break;
         case Pane::TrackedItems: return handle_tracked_items(state, key);
         case Pane::Preview: handle_preview(state, key); break;
     }
-    return KeyAction::none;
+    return KeyAction::None;
 }
 
 }  // namespace tavrin_workflow::tui

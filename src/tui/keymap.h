@@ -6,7 +6,7 @@
 namespace tavrin_workflow::tui {
 
 /// What the loop must do after a key beyond the state changes `handle_key` made.
-enum class KeyAction { none, quit, cycle_status };
+enum class KeyAction { None, Quit, CycleStatus };
 
 /// Applies one key press to the state (focus, filter, selection, artifact,
 /// scroll). Only Control is ever looked at, and only for "q" and Esc.

@@ -19,33 +19,33 @@ using terminal::Span;
 using terminal::Style;
 using terminal::style;
 
-constexpr Style prefix_style = style(Color::Cyan, std::nullopt, Modifiers::bold);
-constexpr Style code_frame_style = style(Color::Yellow, Color::DarkGray, Modifiers::bold);
-constexpr Style code_line_style = style(Color::Green, Color::DarkGray);
-constexpr Style inline_code_style = style(Color::Yellow, Color::DarkGray);
-constexpr Style raw_html_style = style(Color::DarkGray);
-constexpr Style thematic_break_style = style(Color::DarkGray);
+constexpr Style PREFIX_STYLE = style(Color::Cyan, std::nullopt, Modifiers::BOLD);
+constexpr Style CODE_FRAME_STYLE = style(Color::Yellow, Color::DarkGray, Modifiers::BOLD);
+constexpr Style CODE_LINE_STYLE = style(Color::Green, Color::DarkGray);
+constexpr Style INLINE_CODE_STYLE = style(Color::Yellow, Color::DarkGray);
+constexpr Style RAW_HTML_STYLE = style(Color::DarkGray);
+constexpr Style THEMATIC_BREAK_STYLE = style(Color::DarkGray);
 
-constexpr std::string_view quote_mark = "> ";
-constexpr std::string_view bullet_marker = "\u2022 ";
-constexpr std::string_view thematic_break_text = "────────────────────────";
-constexpr std::string_view box_rule = "─";
+constexpr std::string_view QUOTE_MARK = "> ";
+constexpr std::string_view BULLET_MARKER = "\u2022 ";
+constexpr std::string_view THEMATIC_BREAK_TEXT = "────────────────────────";
+constexpr std::string_view BOX_RULE = "─";
 
 Style heading_line_style(std::uint8_t level) {
     switch (level) {
         case 0: return Style{};
-        case 1: return style(Color::Cyan, std::nullopt, Modifiers::bold | Modifiers::underlined);
-        case 2: return style(Color::Cyan, std::nullopt, Modifiers::bold);
-        case 3: return style(Color::White, std::nullopt, Modifiers::bold);
-        default: return style(std::nullopt, std::nullopt, Modifiers::bold);
+        case 1: return style(Color::Cyan, std::nullopt, Modifiers::BOLD | Modifiers::UNDERLINED);
+        case 2: return style(Color::Cyan, std::nullopt, Modifiers::BOLD);
+        case 3: return style(Color::White, std::nullopt, Modifiers::BOLD);
+        default: return style(std::nullopt, std::nullopt, Modifiers::BOLD);
     }
 }
 
 Style ordinary_text_style(const MarkdownRenderer& r) {
     std::uint8_t bits = 0;
-    if (r.strong_depth > 0) bits |= Modifiers::bold;
-    if (r.emphasis_depth > 0) bits |= Modifiers::italic;
-    if (r.strikethrough_depth > 0) bits |= Modifiers::crossed_out;
+    if (r.strong_depth > 0) bits |= Modifiers::BOLD;
+    if (r.emphasis_depth > 0) bits |= Modifiers::ITALIC;
+    if (r.strikethrough_depth > 0) bits |= Modifiers::CROSSED_OUT;
     return style(std::nullopt, std::nullopt, bits);
 }
 
@@ -76,7 +76,7 @@ void apply_blank_line_rule(MarkdownRenderer& r) {
 std::string next_item_marker(MarkdownRenderer& r) {
     if (r.list_stack.empty()) return {};
     auto& entry = r.list_stack.back();
-    if (!entry) return std::string(bullet_marker);
+    if (!entry) return std::string(BULLET_MARKER);
     std::string marker = std::to_string(*entry) + ". ";
     ++*entry;
     return marker;
@@ -88,14 +88,14 @@ void start_code_block(MarkdownRenderer& r, std::string_view info) {
     r.code_language = info.empty() ? std::nullopt : std::optional<std::string>(info);
     std::string header = r.code_language ? "┌ code: " + *r.code_language + " " : std::string("┌ code ");
     std::size_t used = text::display_width(header);
-    if (r.width - 1 > used) header += repeated(box_rule, r.width - 1 - used);
+    if (r.width - 1 > used) header += repeated(BOX_RULE, r.width - 1 - used);
     header += "┐";
-    append_direct(r, std::move(header), code_frame_style);
+    append_direct(r, std::move(header), CODE_FRAME_STYLE);
 }
 
 void end_code_block(MarkdownRenderer& r) {
     r.push_current_line();
-    append_direct(r, "└" + repeated(box_rule, r.width - 2) + "┘", code_frame_style);
+    append_direct(r, "└" + repeated(BOX_RULE, r.width - 2) + "┘", CODE_FRAME_STYLE);
     apply_blank_line_rule(r);
     r.in_code_block = false;
     r.code_language.reset();
@@ -115,7 +115,7 @@ void push_code_chunk(MarkdownRenderer& r, std::string_view chunk, std::size_t li
     line += chunk;
     if (shown < limit) line.append(limit - shown, ' ');
     line += " │";
-    append_direct(r, std::move(line), code_line_style);
+    append_direct(r, std::move(line), CODE_LINE_STYLE);
 }
 
 /// Whether the lines made so far fill the rows the caller shows, so that
@@ -162,7 +162,7 @@ void push_text(MarkdownRenderer& r, std::string_view value) {
 }
 
 void push_raw_html(MarkdownRenderer& r, std::string_view html) {
-    r.push_span(Span{std::string(html), raw_html_style});
+    r.push_span(Span{std::string(html), RAW_HTML_STYLE});
 }
 
 /// Each line of an HTML block is one raw-HTML event, its line feed kept:
@@ -179,7 +179,7 @@ void push_html_block(MarkdownRenderer& r, std::string_view html) {
 
 void push_thematic_break(MarkdownRenderer& r) {
     r.push_current_line();
-    append_direct(r, std::string(thematic_break_text), thematic_break_style);
+    append_direct(r, std::string(THEMATIC_BREAK_TEXT), THEMATIC_BREAK_STYLE);
 }
 
 std::string_view literal(cmark_node* node) {
@@ -220,7 +220,7 @@ void enter_node(MarkdownRenderer& r, cmark_node* node) {
         case CMARK_NODE_EMPH: ++r.emphasis_depth; break;
         case CMARK_NODE_STRONG: ++r.strong_depth; break;
         case CMARK_NODE_TEXT: push_text(r, literal(node)); break;
-        case CMARK_NODE_CODE: r.push_span(Span{std::string(literal(node)), inline_code_style}); break;
+        case CMARK_NODE_CODE: r.push_span(Span{std::string(literal(node)), INLINE_CODE_STYLE}); break;
         case CMARK_NODE_HTML_INLINE: push_raw_html(r, literal(node)); break;
         case CMARK_NODE_SOFTBREAK:
         case CMARK_NODE_LINEBREAK: r.push_current_line(); break;
@@ -273,9 +273,9 @@ void begin_line(MarkdownRenderer& r) {
     if (!r.current.empty()) return;
     const std::size_t marks = std::min(r.quote_depth, r.quote_marks_left);
     r.quote_marks_left -= marks;
-    std::string prefix = repeated(quote_mark, marks);
+    std::string prefix = repeated(QUOTE_MARK, marks);
     if (auto marker = std::exchange(r.pending_marker, std::nullopt)) prefix += *marker;
-    if (!prefix.empty()) r.current.push_back(Span{std::move(prefix), prefix_style});
+    if (!prefix.empty()) r.current.push_back(Span{std::move(prefix), PREFIX_STYLE});
 }
 
 /// `a` × `b`, or SIZE_MAX when that does not fit.

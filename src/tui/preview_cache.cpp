@@ -38,7 +38,7 @@ std::span<const terminal::Line> PreviewCache::rows(std::string text, std::uint16
     // Whole lines at a time, so that the next step goes on where this one stopped.
     const std::size_t wanted = std::size_t{scroll} + height;
     while (rows_.size() < wanted && wrapped_ < lines_.size()) {
-        terminal::append_display_rows(std::span(lines_).subspan(wrapped_, 1), terminal::Wrap::words, width_,
+        terminal::append_display_rows(std::span(lines_).subspan(wrapped_, 1), terminal::Wrap::Words, width_,
                                       deepest_row(height_), rows_);
         ++wrapped_;
     }

@@ -25,11 +25,11 @@ constexpr std::string_view HELP_TEXT =
     "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
 
 constexpr term::Style FOCUSED = term::style(term::Color::Cyan);
-constexpr term::Style HIGHLIGHT = term::style(term::Color::Black, term::Color::Cyan, term::Modifiers::bold);
-constexpr term::Style SECOND_ROW = term::style(std::nullopt, std::nullopt, term::Modifiers::dim);
+constexpr term::Style HIGHLIGHT = term::style(term::Color::Black, term::Color::Cyan, term::Modifiers::BOLD);
+constexpr term::Style SECOND_ROW = term::style(std::nullopt, std::nullopt, term::Modifiers::DIM);
 
 term::Block pane_block(std::string title, bool focused) {
-    return term::Block{.borders = term::Borders::all, .border_style = focused ? FOCUSED : term::Style{},
+    return term::Block{.borders = term::Borders::All, .border_style = focused ? FOCUSED : term::Style{},
                        .title = std::move(title)};
 }
 
@@ -47,7 +47,7 @@ term::List selectable(std::vector<term::ListItem> items, std::size_t selected) {
 /// Draws `block` over `area` and `text`, one display line per line, wrapped inside it.
 void draw_message_pane(const term::Block& block, std::string_view text, term::Rect area, term::Buffer& buffer) {
     term::render(block, area, buffer);
-    term::render(term::Paragraph{.lines = term::split_lines(text), .wrap = term::Wrap::words, .scroll = 0},
+    term::render(term::Paragraph{.lines = term::split_lines(text), .wrap = term::Wrap::Words, .scroll = 0},
                  term::inner(block, area), buffer);
 }
 
@@ -157,10 +157,10 @@ void draw_preview(const AppState& state, PreviewSource source, PreviewCache& pre
 }
 
 void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
-    const term::Block block{.borders = term::Borders::top, .border_style = {}, .title = "Help"};
+    const term::Block block{.borders = term::Borders::Top, .border_style = {}, .title = "Help"};
     term::render(block, area, buffer);
     term::render(term::Paragraph{.lines = term::split_lines(state.message ? *state.message : HELP_TEXT),
-                                 .wrap = term::Wrap::none,
+                                 .wrap = term::Wrap::None,
                                  .scroll = 0},
                  term::inner(block, area), buffer);
 }
@@ -168,9 +168,9 @@ void draw_help(const AppState& state, term::Rect area, term::Buffer& buffer) {
 }  // namespace
 
 void render(const term::Frame& frame, const AppState& state, FrameCache& cache) {
-    const auto rows = term::split(frame.area, term::Direction::vertical, {term::Min{1}, term::Length{2}});
+    const auto rows = term::split(frame.area, term::Direction::Vertical, {term::Min{1}, term::Length{2}});
     const auto panes =
-        term::split(rows[0], term::Direction::horizontal, {term::Length{18}, term::Length{40}, term::Min{40}});
+        term::split(rows[0], term::Direction::Horizontal, {term::Length{18}, term::Length{40}, term::Min{40}});
     PreviewSource preview = read_preview(state, panes[2]);
 
     // Copies of the state share its items.

@@ -34,11 +34,11 @@ Result<> loop(terminal::Terminal& screen, AppState& state, const std::filesystem
         if (!TRY(input.poll(200ms))) continue;
         const auto event = TRY(input.read());
         const auto* key = std::get_if<terminal::KeyEvent>(&event);
-        if (!key || key->kind != terminal::KeyEventKind::press) continue;
+        if (!key || key->kind != terminal::KeyEventKind::Press) continue;
         switch (handle_key(state, *key)) {
-            case KeyAction::none: break;
-            case KeyAction::quit: return {};
-            case KeyAction::cycle_status:
+            case KeyAction::None: break;
+            case KeyAction::Quit: return {};
+            case KeyAction::CycleStatus:
                 // The last frame holds the items it was drawn from: let go
                 // of them, so that the reload never holds two loads at once.
                 cache.forget();

@@ -115,8 +115,8 @@ TEST(FilesReadInDirectory, FindsTextOrTypeOrNothing) {
         if (!found) return "error: " + found.error().message;
         if (!*found) return "nothing";
         switch ((*found)->type) {
-            case files::FileType::regular: return "text " + (*found)->text;
-            case files::FileType::directory: return "folder";
+            case files::FileType::Regular: return "text " + (*found)->text;
+            case files::FileType::Directory: return "folder";
             default: return "other";
         }
     };
@@ -350,7 +350,7 @@ TEST(FilesCreate, CreatesANewFileOnly) {
     TempDir dir;
     ScopedUmask mask(027);
     const auto file = dir / "new.yaml";
-    EXPECT_EQ(files::create_text(file, "first\n"), Creation::created);
+    EXPECT_EQ(files::create_text(file, "first\n"), Creation::Created);
     EXPECT_EQ(slurp(file), "first\n");
     EXPECT_EQ(permission_bits(file), 0640u);
 
@@ -358,7 +358,7 @@ TEST(FilesCreate, CreatesANewFileOnly) {
     fs::create_symlink(dir / "nowhere", dir / "dangling");
     for (const auto& taken : {file, dir.mkdir("folder"), dir / "dangling"}) {
         SCOPED_TRACE(taken);
-        EXPECT_EQ(files::create_text(taken, "second\n"), Creation::already_exists);
+        EXPECT_EQ(files::create_text(taken, "second\n"), Creation::AlreadyExists);
     }
     EXPECT_EQ(slurp(file), "first\n");
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
@@ -479,8 +479,8 @@ TEST(FilesStatusIfPresent, OnlyAbsenceIsNone) {
     fs::create_symlink("loop", dir / "loop");
     const auto opened = files::open_directory(dir.path());
     ASSERT_TRUE(opened);
-    EXPECT_EQ(files::status_if_present(file), FileType::regular);
-    EXPECT_EQ(files::status_if_present(*opened, "folder/file.txt"), FileType::regular);
+    EXPECT_EQ(files::status_if_present(file), FileType::Regular);
+    EXPECT_EQ(files::status_if_present(*opened, "folder/file.txt"), FileType::Regular);
     for (const char* absent : {"missing", "folder/file.txt/below"}) {
         SCOPED_TRACE(absent);
         EXPECT_EQ(files::status_if_present(dir / absent), std::nullopt);
@@ -498,13 +498,13 @@ TEST(FilesStatus, TellsTypesWithAndWithoutFollowingLinks) {
     fs::create_symlink("nowhere", dir / "dangling");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
 
-    EXPECT_EQ(files::status(file), FileType::regular);
-    EXPECT_EQ(files::status(folder), FileType::directory);
-    EXPECT_EQ(files::status(dir / "to-folder"), FileType::directory);
-    EXPECT_EQ(files::symlink_status(dir / "to-folder"), FileType::symlink);
-    EXPECT_EQ(files::status(dir / "fifo"), FileType::other);
+    EXPECT_EQ(files::status(file), FileType::Regular);
+    EXPECT_EQ(files::status(folder), FileType::Directory);
+    EXPECT_EQ(files::status(dir / "to-folder"), FileType::Directory);
+    EXPECT_EQ(files::symlink_status(dir / "to-folder"), FileType::Symlink);
+    EXPECT_EQ(files::status(dir / "fifo"), FileType::Other);
     EXPECT_EQ(files::status(dir / "dangling").error(), os_error(ENOENT));
-    EXPECT_EQ(files::symlink_status(dir / "dangling"), FileType::symlink);
+    EXPECT_EQ(files::symlink_status(dir / "dangling"), FileType::Symlink);
     EXPECT_EQ(files::symlink_status(dir / "missing").error(), os_error(ENOENT));
 
     EXPECT_TRUE(files::exists(dir / "to-folder"));
@@ -540,8 +540,8 @@ TEST(FilesList, ListsEveryEntryButDotAndDotDot) {
         found.emplace_back(entry.name, *type);
     }
     const std::vector<std::pair<std::string, FileType>> expected = {
-        {".hidden", FileType::regular}, {"a.md", FileType::regular}, {odd_name, FileType::regular},
-        {"link", FileType::symlink},    {"sub", FileType::directory},
+        {".hidden", FileType::Regular}, {"a.md", FileType::Regular}, {odd_name, FileType::Regular},
+        {"link", FileType::Symlink},    {"sub", FileType::Directory},
     };
     EXPECT_EQ(found, expected);
 
@@ -577,9 +577,9 @@ TEST(FilesEntryType, TrustsTheListingAndAsksTheFileSystemOtherwise) {
     fs::create_symlink("sub", dir / "link");
 
     // A known type is not checked again.
-    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"gone", FileType::directory}), FileType::directory);
-    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"link", std::nullopt}), FileType::symlink);
-    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"sub", std::nullopt}), FileType::directory);
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"gone", FileType::Directory}), FileType::Directory);
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"link", std::nullopt}), FileType::Symlink);
+    EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"sub", std::nullopt}), FileType::Directory);
     EXPECT_EQ(files::entry_type(dir.path(), DirEntry{"gone", std::nullopt}).error(), os_error(ENOENT));
 }
 

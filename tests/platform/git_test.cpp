@@ -91,7 +91,7 @@ TEST(Git, OutsideARepositoryGitFailsAndAMissingRootCannotStart) {
 
     const auto missing = hooks_path(dir / "missing");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), (process::Failure{process::Stage::start, os_error(ENOENT)}));
+    EXPECT_EQ(missing.error(), (process::Failure{process::Stage::Start, os_error(ENOENT)}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct IgnoreBrokenPipe {
 TEST(ProcessRun, CapturesBothStreamsAndTheExitCode) {
     const auto result = run(shell("printf 'out'; printf 'err' >&2; exit 3"));
     ASSERT_TRUE(result) << result.error().cause.message;
-    EXPECT_EQ(*result, (Output{"out", "err", Exit{Exit::Kind::code, 3}}));
+    EXPECT_EQ(*result, (Output{"out", "err", Exit{Exit::Kind::Code, 3}}));
     EXPECT_FALSE(result->exit.succeeded());
 }
 
@@ -58,7 +58,7 @@ TEST(ProcessRun, AStreamPastItsCapEndsTheChild) {
         // A child that went on writing (or waiting) would keep this run from returning.
         const auto result = run(request);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), (Failure{Stage::too_large, Error{"The output of the child process exceeds 1 MiB", nullptr}}));
+        EXPECT_EQ(result.error(), (Failure{Stage::TooLarge, Error{"The output of the child process exceeds 1 MiB", nullptr}}));
     }
     auto exactly = shell("head -c 1048576 /dev/zero; head -c 1048576 /dev/zero >&2");
     exactly.output_limit = limit;
@@ -80,7 +80,7 @@ TEST(ProcessRun, ReportsTheSignalThatEndedTheChild) {
         SCOPED_TRACE(script);
         const auto result = run(shell(script));
         ASSERT_TRUE(result) << result.error().cause.message;
-        EXPECT_EQ(result->exit, (Exit{Exit::Kind::signal, signal}));
+        EXPECT_EQ(result->exit, (Exit{Exit::Kind::Signal, signal}));
         EXPECT_FALSE(result->exit.succeeded());
     }
 }
@@ -92,7 +92,7 @@ TEST(ProcessRun, PipedInputIsDeliveredWholeAndClosed) {
     std::string text;
     for (int line = 0; text.size() < 4'000'000; ++line) text += "line " + std::to_string(line) + "\n";
     auto request = shell("cat; printf done >&2");
-    request.input = Input::pipe;
+    request.input = Input::Pipe;
     request.input_text = text;
     const auto result = run(request);
     ASSERT_TRUE(result) << result.error().cause.message;
@@ -128,7 +128,7 @@ TEST(ProcessRun, InheritedInputIsThisProcesssOwn) {
     ASSERT_EQ(::dup2(opened, STDIN_FILENO), STDIN_FILENO);
     ::close(opened);
     auto request = shell("cat");
-    request.input = Input::inherit;
+    request.input = Input::Inherit;
     const auto result = run(request);
     ::dup2(saved, STDIN_FILENO);
     ::close(saved);
@@ -139,11 +139,11 @@ TEST(ProcessRun, InheritedInputIsThisProcesssOwn) {
 TEST(ProcessRun, AChildThatClosedItsInputIsAnInputFailure) {
     IgnoreBrokenPipe ignoring;
     auto request = shell("exec 0<&-; sleep 0.2; echo closed");
-    request.input = Input::pipe;
+    request.input = Input::Pipe;
     request.input_text = std::string(4'000'000, 'x');
     const auto result = run(request);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), (Failure{Stage::input, os_error(EPIPE)}));
+    EXPECT_EQ(result.error(), (Failure{Stage::Input, os_error(EPIPE)}));
 }
 
 TEST(ProcessRun, ProgramsThatCannotStartAreStartFailures) {
@@ -165,7 +165,7 @@ TEST(ProcessRun, ProgramsThatCannotStartAreStartFailures) {
         SCOPED_TRACE(name);
         const auto result = run(request);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), (Failure{Stage::start, os_error(error)}));
+        EXPECT_EQ(result.error(), (Failure{Stage::Start, os_error(error)}));
     }
 }
 

@@ -13,7 +13,7 @@ using testing::TempDir;
 namespace fs = std::filesystem;
 
 // Enough items that the files are read on several threads.
-constexpr int many = 9000;
+constexpr int MANY = 9000;
 
 std::string item_name(int number) {
     char name[32];
@@ -40,7 +40,7 @@ Result<std::vector<std::string>> lines_of(const fs::path& root, TrackedKind kind
 TEST(StatusLines, ManyItemsKeepTheListOrderAndLeaveOutThoseWithoutAStatusFile) {
     TempDir dir;
     std::vector<std::string> expected;
-    for (int number = 1; number <= many; ++number) {
+    for (int number = 1; number <= MANY; ++number) {
         const std::string name = item_name(number);
         if (number % 7 == 0) {
             dir.mkdir("workflow/workstreams/" + name);
@@ -59,7 +59,7 @@ TEST(StatusLines, TheFirstBrokenItemInListOrderDecidesTheError) {
     const auto in = [&](std::string_view message, int number) {
         return std::string(message) + (dir / patch(number)).string();
     };
-    for (int number = 1; number <= many; ++number) dir.write(patch(number), status_text(number));
+    for (int number = 1; number <= MANY; ++number) dir.write(patch(number), status_text(number));
 
     const std::string not_utf8 = "---\nstatus: open\nsummary: \xff\nupdated: x\n---\n";
     const std::string invalid = "---\nstatus: [\n---\n";
@@ -70,10 +70,10 @@ TEST(StatusLines, TheFirstBrokenItemInListOrderDecidesTheError) {
     };
     const Case cases[] = {
         {{{1, &invalid}}, in("Invalid frontmatter in ", 1)},
-        {{{many, &not_utf8}}, in("Failed to read ", many)},
+        {{{MANY, &not_utf8}}, in("Failed to read ", MANY)},
         {{{4500, &untyped}, {8000, &invalid}}, in("`summary` must be a string in ", 4500)},
         {{{8000, &invalid}, {4500, &not_utf8}, {6000, &untyped}}, in("Failed to read ", 4500)},
-        {{{300, &not_utf8}, {2, &untyped}, {many, &invalid}}, in("`summary` must be a string in ", 2)},
+        {{{300, &not_utf8}, {2, &untyped}, {MANY, &invalid}}, in("`summary` must be a string in ", 2)},
         // The last item of one batch of work and the first of the next: the
         // later one is met first, but the earlier one decides.
         {{{257, &invalid}, {256, &untyped}}, in("`summary` must be a string in ", 256)},

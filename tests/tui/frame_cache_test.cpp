@@ -55,7 +55,7 @@ TEST(FrameCache, KeysAndFramesThroughTheCacheEqualFreshOnes) {
     expect_same_frames(state, cache, "first frame");
 
     const auto press = [](char32_t c) { return KeyEvent{KeyCode::character(c)}; };
-    const KeyEvent tab{KeyCode::of(Key::tab)};
+    const KeyEvent tab{KeyCode::of(Key::Tab)};
     // Through the items, the artifacts and the preview's scroll, then the filter.
     const std::pair<const char*, KeyEvent> keys[] = {
         {"j", press('j')}, {"j", press('j')}, {"k", press('k')},    {"l", press('l')},   {"l", press('l')},

@@ -29,40 +29,40 @@ AppState three_open_items(Pane focus) {
 TEST(HandleKey, QuitsWithQOrEscWithoutControlFromEveryPane) {
     for (Pane pane : {Pane::Statuses, Pane::TrackedItems, Pane::Preview}) {
         auto state = three_open_items(pane);
-        EXPECT_EQ(handle_key(state, press('q')), KeyAction::quit);
-        EXPECT_EQ(handle_key(state, press(Key::esc)), KeyAction::quit);
-        EXPECT_EQ(handle_key(state, press('q', ALT)), KeyAction::quit);
-        EXPECT_EQ(handle_key(state, press('q', CONTROL)), KeyAction::none);
-        EXPECT_EQ(handle_key(state, press('c', CONTROL)), KeyAction::none);
-        EXPECT_EQ(handle_key(state, press('Q')), KeyAction::none);
+        EXPECT_EQ(handle_key(state, press('q')), KeyAction::Quit);
+        EXPECT_EQ(handle_key(state, press(Key::Esc)), KeyAction::Quit);
+        EXPECT_EQ(handle_key(state, press('q', ALT)), KeyAction::Quit);
+        EXPECT_EQ(handle_key(state, press('q', CONTROL)), KeyAction::None);
+        EXPECT_EQ(handle_key(state, press('c', CONTROL)), KeyAction::None);
+        EXPECT_EQ(handle_key(state, press('Q')), KeyAction::None);
     }
 }
 
 TEST(HandleKey, FocusKeysCycleThePanes) {
     const std::tuple<Pane, KeyEvent, Pane> cases[] = {
-        {Pane::Statuses, press(Key::tab), Pane::TrackedItems},
-        {Pane::TrackedItems, press(Key::tab), Pane::Preview},
-        {Pane::Preview, press(Key::tab), Pane::Statuses},
-        {Pane::Statuses, press(Key::back_tab), Pane::Preview},
-        {Pane::Preview, press(Key::back_tab, {.shift = true}), Pane::TrackedItems},
-        {Pane::TrackedItems, press(Key::back_tab), Pane::Statuses},
-        {Pane::Statuses, press(Key::right), Pane::TrackedItems},
-        {Pane::Statuses, press(Key::enter), Pane::TrackedItems},
-        {Pane::TrackedItems, press(Key::left), Pane::Statuses},
+        {Pane::Statuses, press(Key::Tab), Pane::TrackedItems},
+        {Pane::TrackedItems, press(Key::Tab), Pane::Preview},
+        {Pane::Preview, press(Key::Tab), Pane::Statuses},
+        {Pane::Statuses, press(Key::BackTab), Pane::Preview},
+        {Pane::Preview, press(Key::BackTab, {.shift = true}), Pane::TrackedItems},
+        {Pane::TrackedItems, press(Key::BackTab), Pane::Statuses},
+        {Pane::Statuses, press(Key::Right), Pane::TrackedItems},
+        {Pane::Statuses, press(Key::Enter), Pane::TrackedItems},
+        {Pane::TrackedItems, press(Key::Left), Pane::Statuses},
         {Pane::TrackedItems, press('h'), Pane::Statuses},
-        {Pane::TrackedItems, press(Key::right), Pane::Preview},
+        {Pane::TrackedItems, press(Key::Right), Pane::Preview},
         {Pane::TrackedItems, press('l'), Pane::Preview},
-        {Pane::TrackedItems, press(Key::enter), Pane::Preview},
-        {Pane::Preview, press(Key::esc, CONTROL), Pane::TrackedItems},
-        {Pane::Preview, press(Key::enter), Pane::Preview},
-        {Pane::Statuses, press(Key::left), Pane::Statuses},
+        {Pane::TrackedItems, press(Key::Enter), Pane::Preview},
+        {Pane::Preview, press(Key::Esc, CONTROL), Pane::TrackedItems},
+        {Pane::Preview, press(Key::Enter), Pane::Preview},
+        {Pane::Statuses, press(Key::Left), Pane::Statuses},
         {Pane::Statuses, press('l'), Pane::Statuses},
     };
     for (const auto& [from, key, to] : cases) {
         auto state = three_open_items(from);
         state.selected = 1;
         state.scroll = 3;
-        EXPECT_EQ(handle_key(state, key), KeyAction::none);
+        EXPECT_EQ(handle_key(state, key), KeyAction::None);
         EXPECT_EQ(state.focus, to) << static_cast<int>(from);
         EXPECT_EQ(state.selected, 1u);
         EXPECT_EQ(state.scroll, 3u);
@@ -75,10 +75,10 @@ TEST(HandleKey, StatusFilterWrapsAndResetsTheSelection) {
     state.selected = 2;
     state.artifact_index = 3;
     state.scroll = 9;
-    EXPECT_EQ(handle_key(state, press(Key::up)), KeyAction::none);
+    EXPECT_EQ(handle_key(state, press(Key::Up)), KeyAction::None);
     EXPECT_EQ(state.status_index, 2u);
     EXPECT_EQ(std::tie(state.selected, state.artifact_index, state.scroll), std::make_tuple(0u, 0u, 0u));
-    handle_key(state, press(Key::down));
+    handle_key(state, press(Key::Down));
     EXPECT_EQ(state.status_index, 0u);
     handle_key(state, press('j'));
     handle_key(state, press('j'));
@@ -94,16 +94,16 @@ TEST(HandleKey, ItemKeysMoveTheSelectionAndSAsksForTheStatusCycle) {
     // In raw mode the line feed byte arrives as Control+j and acts like j.
     handle_key(state, press('j', CONTROL));
     EXPECT_EQ(state.selected, 2u);
-    handle_key(state, press(Key::down));
+    handle_key(state, press(Key::Down));
     EXPECT_EQ(state.selected, 0u);
     handle_key(state, press('k'));
     EXPECT_EQ(state.selected, 2u);
-    EXPECT_EQ(handle_key(state, press('s')), KeyAction::cycle_status);
-    EXPECT_EQ(handle_key(state, press('S')), KeyAction::none);
+    EXPECT_EQ(handle_key(state, press('s')), KeyAction::CycleStatus);
+    EXPECT_EQ(handle_key(state, press('S')), KeyAction::None);
 
     for (Pane pane : {Pane::Statuses, Pane::Preview}) {
         auto other = three_open_items(pane);
-        EXPECT_EQ(handle_key(other, press('s')), KeyAction::none);
+        EXPECT_EQ(handle_key(other, press('s')), KeyAction::None);
     }
 }
 
@@ -111,7 +111,7 @@ TEST(HandleKey, PreviewKeysSwitchArtifactsAndScrollWithinBounds) {
     auto state = three_open_items(Pane::Preview);
     handle_key(state, press('l'));
     EXPECT_EQ(state.artifact_index, 1u);
-    handle_key(state, press(Key::left));
+    handle_key(state, press(Key::Left));
     handle_key(state, press('h'));
     EXPECT_EQ(state.artifact_index, 4u);
 
@@ -119,7 +119,7 @@ TEST(HandleKey, PreviewKeysSwitchArtifactsAndScrollWithinBounds) {
     EXPECT_EQ(state.scroll, 0u);
     for (int i = 0; i < 70000; ++i) handle_key(state, press('j'));
     EXPECT_EQ(state.scroll, 65535u);
-    handle_key(state, press(Key::up));
+    handle_key(state, press(Key::Up));
     EXPECT_EQ(state.scroll, 65534u);
 }
 

@@ -27,16 +27,16 @@ using terminal::style;
 // the parser happens to cut its text events.
 std::string style_name(const Style& s) {
     const std::vector<std::pair<Style, std::string>> names = {
-        {style(Color::Cyan, std::nullopt, Modifiers::bold), "marker"},
-        {style(Color::Yellow, Color::DarkGray, Modifiers::bold), "frame"},
+        {style(Color::Cyan, std::nullopt, Modifiers::BOLD), "marker"},
+        {style(Color::Yellow, Color::DarkGray, Modifiers::BOLD), "frame"},
         {style(Color::Green, Color::DarkGray), "code"},
         {style(Color::Yellow, Color::DarkGray), "inline"},
         {style(Color::DarkGray), "gray"},
-        {style(std::nullopt, std::nullopt, Modifiers::bold), "bold"},
-        {style(std::nullopt, std::nullopt, Modifiers::italic), "italic"},
-        {style(std::nullopt, std::nullopt, Modifiers::bold | Modifiers::italic), "bold-italic"},
-        {style(Color::Cyan, std::nullopt, Modifiers::bold | Modifiers::underlined), "h1"},
-        {style(Color::White, std::nullopt, Modifiers::bold), "h3"},
+        {style(std::nullopt, std::nullopt, Modifiers::BOLD), "bold"},
+        {style(std::nullopt, std::nullopt, Modifiers::ITALIC), "italic"},
+        {style(std::nullopt, std::nullopt, Modifiers::BOLD | Modifiers::ITALIC), "bold-italic"},
+        {style(Color::Cyan, std::nullopt, Modifiers::BOLD | Modifiers::UNDERLINED), "h1"},
+        {style(Color::White, std::nullopt, Modifiers::BOLD), "h3"},
     };
     for (const auto& [known, name] : names) {
         if (known == s) return name;
@@ -56,7 +56,7 @@ std::string describe(const Line& line) {
         }
     }
     std::string out;
-    if (line.style == style(Color::Cyan, std::nullopt, Modifiers::bold)) {
+    if (line.style == style(Color::Cyan, std::nullopt, Modifiers::BOLD)) {
         out = "h2|";  // the marker style as a line style only comes from level 2
     } else if (line.style != Style{}) {
         out = style_name(line.style) + "|";
@@ -87,7 +87,7 @@ void check(const std::vector<Case>& cases) {
     }
 }
 
-const std::string rule = "[gray:────────────────────────]";
+const std::string RULE = "[gray:────────────────────────]";
 
 TEST(MarkdownBlocks, BlankLinesSeparateBlocksButNeverEndTheDocument) {
     check({
@@ -100,8 +100,8 @@ TEST(MarkdownBlocks, BlankLinesSeparateBlocksButNeverEndTheDocument) {
         {"soft break", "one\ntwo", 40, {"one", "two"}},
         {"hard break by blanks", "one  \ntwo", 40, {"one", "two"}},
         {"hard break by backslash", "one\\\ntwo", 40, {"one", "two"}},
-        {"thematic break between paragraphs", "one\n\n***\n\ntwo", 40, {"one", "", rule, "two"}},
-        {"thematic break first", "---\n\ntext", 40, {rule, "text"}},
+        {"thematic break between paragraphs", "one\n\n***\n\ntwo", 40, {"one", "", RULE, "two"}},
+        {"thematic break first", "---\n\ntext", 40, {RULE, "text"}},
         {"no blank line after a line that shows nothing", "\u200B\n\nnext", 40, {"\u200B", "next"}},
         {"entities and escapes decoded", "&amp; \\*not em\\* &copy;", 40, {"& *not em* \u00A9"}},
     });
@@ -125,8 +125,8 @@ TEST(MarkdownBlocks, HeadingLevelsStyleTheirLines) {
 TEST(MarkdownBlocks, FrontMatterShowsAsBreakAndLevelTwoHeading) {
     check({
         {"front matter then body", "---\nstatus: open\nprs: []\n---\n\nBody text", 40,
-         {rule, "h2|status: open", "h2|prs: []", "", "Body text"}},
-        {"front matter alone", "---\nkey: value\n---\n", 40, {rule, "h2|key: value"}},
+         {RULE, "h2|status: open", "h2|prs: []", "", "Body text"}},
+        {"front matter alone", "---\nkey: value\n---\n", 40, {RULE, "h2|key: value"}},
     });
 }
 
@@ -304,7 +304,7 @@ TEST(MarkdownRobustness, DeepNestingRendersWhatItHolds) {
 
 /// The first `count` rows that a paragraph wrapping `lines` at `wrap` columns shows.
 std::vector<Line> first_rows(std::vector<Line> lines, std::uint16_t wrap, std::size_t count) {
-    const terminal::Paragraph paragraph{.lines = std::move(lines), .wrap = terminal::Wrap::words, .scroll = 0};
+    const terminal::Paragraph paragraph{.lines = std::move(lines), .wrap = terminal::Wrap::Words, .scroll = 0};
     std::vector<Line> rows = terminal::display_rows(paragraph, wrap);
     if (rows.size() > count) rows.resize(count);
     return rows;

@@ -25,9 +25,9 @@ using testing::TempDir;
 constexpr std::string_view HELP = "Tab focus | j/k move | h/l switch status or artifact | s cycle status | q quit";
 const Style PLAIN{};
 const Style CYAN = terminal::style(Color::Cyan);
-const Style HIGHLIGHT = terminal::style(Color::Black, Color::Cyan, Modifiers::bold);
-const Style HIGHLIGHT_DIM = terminal::style(Color::Black, Color::Cyan, Modifiers::bold | Modifiers::dim);
-const Style DIM = terminal::style(std::nullopt, std::nullopt, Modifiers::dim);
+const Style HIGHLIGHT = terminal::style(Color::Black, Color::Cyan, Modifiers::BOLD);
+const Style HIGHLIGHT_DIM = terminal::style(Color::Black, Color::Cyan, Modifiers::BOLD | Modifiers::DIM);
+const Style DIM = terminal::style(std::nullopt, std::nullopt, Modifiers::DIM);
 
 TrackedItem workstream(std::string name, std::string status = "open", std::filesystem::path path = "/nowhere") {
     return TrackedItem{SharedPath(std::move(path)), name, std::move(status), "Summary", "2024-01-02", {},
@@ -111,7 +111,7 @@ TEST(Render, PanesOf120By30AndThePreviewContentWidth) {
     const auto file = dir.write("0001-code.md", "```\nx\n```\n");
     const AppState state{.items = {patch(file)}};
     // The preview's content width is 60 columns: a code block's frame fills it.
-    const Style frame = terminal::style(Color::Yellow, Color::DarkGray, Modifiers::bold);
+    const Style frame = terminal::style(Color::Yellow, Color::DarkGray, Modifiers::BOLD);
     const Style code = terminal::style(Color::Green, Color::DarkGray);
     EXPECT_TRUE(buffers_equal(screen({
             "┌Statuses────────┐┌Tracked Items─────────────────────────┐┌0001-code · PATCH───────────────────────────────────────────┐",
@@ -284,7 +284,7 @@ TEST(Render, ItemListShowsTheWindowThatTheWholeListWould) {
         entries.push_back(terminal::ListItem{{terminal::Line{{{"[W] " + std::string(item.display_name()), PLAIN}}, {}},
                                               terminal::Line{{{"2024-01-02 | Summary", DIM}}, {}}}});
     }
-    const terminal::Block block{.borders = terminal::Borders::all, .border_style = CYAN, .title = "Tracked Items"};
+    const terminal::Block block{.borders = terminal::Borders::All, .border_style = CYAN, .title = "Tracked Items"};
     // Inside heights from none to eleven rows, odd and even.
     for (std::uint16_t height : {3, 4, 5, 6, 7, 8, 14, 15}) {
         for (std::size_t selected : {0u, 1u, 4u, 5u, 6u, 20u, 39u}) {

@@ -33,8 +33,8 @@ std::string style_parameters(const Style& from, const Style& to) {
         base = Style{};
     }
     static constexpr std::pair<std::uint8_t, int> modifier_codes[] = {
-        {Modifiers::bold, 1}, {Modifiers::dim, 2}, {Modifiers::italic, 3},
-        {Modifiers::underlined, 4}, {Modifiers::crossed_out, 9}};
+        {Modifiers::BOLD, 1}, {Modifiers::DIM, 2}, {Modifiers::ITALIC, 3},
+        {Modifiers::UNDERLINED, 4}, {Modifiers::CROSSED_OUT, 9}};
     for (const auto& [bit, code] : modifier_codes)
         if (to.modifiers.has(bit) && !base.modifiers.has(bit)) add(code);
     const auto colour = [&](const std::optional<Color>& was, const std::optional<Color>& now, int normal, int unset) {

@@ -3,7 +3,7 @@
 namespace tavrin_workflow::tui::terminal {
 
 Rect inner(const Block& block, Rect area) {
-    if (block.borders == Borders::all) return area.inner(1, 1);
+    if (block.borders == Borders::All) return area.inner(1, 1);
     Rect result = area;
     if (area.height > 0) {
         result.y = area.y + 1;
@@ -20,9 +20,9 @@ void render(const Block& block, Rect area, Buffer& buffer) {
 
     for (std::uint16_t x = area.left(); x < area.right(); ++x) {
         buffer.set_string(x, area.top(), "─", style);
-        if (block.borders == Borders::all) buffer.set_string(x, last_row, "─", style);
+        if (block.borders == Borders::All) buffer.set_string(x, last_row, "─", style);
     }
-    if (block.borders == Borders::all) {
+    if (block.borders == Borders::All) {
         for (std::uint16_t y = area.top(); y < area.bottom(); ++y) {
             buffer.set_string(area.left(), y, "│", style);
             buffer.set_string(last_column, y, "│", style);
@@ -34,7 +34,7 @@ void render(const Block& block, Rect area, Buffer& buffer) {
     }
 
     if (block.title.empty()) return;
-    const std::uint16_t side = block.borders == Borders::all ? 1 : 0;
+    const std::uint16_t side = block.borders == Borders::All ? 1 : 0;
     if (area.width <= 2 * side) return;
     buffer.set_string(area.left() + side, area.top(), block.title, style, area.width - 2 * side);
 }

@@ -8,12 +8,12 @@
 
 namespace tavrin_workflow::tui::terminal {
 
-enum class Borders { all, top };
+enum class Borders { All, Top };
 
 /// A frame of thin lines around (or only above) an area, with a title on
 /// the top border row.
 struct Block {
-    Borders borders = Borders::all;
+    Borders borders = Borders::All;
     Style border_style{};
     /// Drawn on the top border row, after the top-left corner (at the left
     /// end with only a top border), cut before the top-right corner; it takes

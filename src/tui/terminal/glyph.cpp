@@ -10,7 +10,7 @@ namespace {
 /// More than any real cluster holds (the longest emoji sequences take under
 /// forty bytes). A longer one is not text a cell can show, and measuring it
 /// again on every character would make an endless sequence cost its square.
-constexpr std::size_t max_glyph_bytes = 64;
+constexpr std::size_t MAX_GLYPH_BYTES = 64;
 
 std::uint16_t cluster_width(const std::string& symbol) {
     return static_cast<std::uint16_t>(std::min<std::size_t>(text::display_width(symbol), 2));
@@ -26,7 +26,7 @@ void join_following(Glyph& glyph, std::string_view& text) {
         const char32_t c = decoded.code_point;
         if (!decoded.valid || text::is_control(c)) return;
         const std::string_view bytes = text.substr(0, decoded.length);
-        const bool full = glyph.symbol.size() >= max_glyph_bytes;
+        const bool full = glyph.symbol.size() >= MAX_GLYPH_BYTES;
         const std::size_t own = text::char_width(c);
         bool joins = own == 0;
         if (!joins && c >= 0x80 && !full) {
@@ -64,7 +64,7 @@ std::optional<Glyph> take_glyph(std::string_view& text) {
 }
 
 void join_zero_width(Glyph& glyph, const Glyph& mark) {
-    if (glyph.symbol.size() >= max_glyph_bytes) return;
+    if (glyph.symbol.size() >= MAX_GLYPH_BYTES) return;
     glyph.symbol += mark.symbol;
     glyph.width = cluster_width(glyph.symbol);
 }

@@ -13,7 +13,7 @@ Result<bool> Input::poll(std::chrono::milliseconds timeout) {
         const bool pending = decoder_.pending();
         const auto left = std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
                                    std::chrono::milliseconds(0));
-        if (!TRY(wait_for_input(pending ? escape_time_out : left, fd_))) {
+        if (!TRY(wait_for_input(pending ? ESCAPE_TIME_OUT : left, fd_))) {
             if (!pending) return false;
             for (Event& event : decoder_.time_out()) ready_.push_back(std::move(event));
             continue;

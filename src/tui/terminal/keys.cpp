@@ -7,7 +7,7 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-constexpr char escape = '\x1b';
+constexpr char ESCAPE = '\x1b';
 
 /// One event parsed from the front of the input; `length` 0 means the
 /// bytes so far begin a sequence that needs more of them. `overlong` means
@@ -18,9 +18,9 @@ struct Parsed {
     bool overlong = false;
 };
 
-constexpr Parsed incomplete{OtherEvent{}, 0};
+constexpr Parsed INCOMPLETE{OtherEvent{}, 0};
 
-KeyEvent key(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::press}; }
+KeyEvent key(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::Press}; }
 
 KeyEvent control(char32_t c) { return key(KeyCode::character(c), KeyModifiers{.control = true}); }
 
@@ -30,9 +30,9 @@ Parsed parse_plain(std::string_view bytes, bool quiet) {
     if (byte < 0x80) {
         switch (byte) {
             case 0x00: return {control(U' '), 1};
-            case 0x09: return {key(KeyCode::of(Key::tab)), 1};
-            case 0x0D: return {key(KeyCode::of(Key::enter)), 1};
-            case 0x7F: return {key(KeyCode::of(Key::backspace)), 1};
+            case 0x09: return {key(KeyCode::of(Key::Tab)), 1};
+            case 0x0D: return {key(KeyCode::of(Key::Enter)), 1};
+            case 0x7F: return {key(KeyCode::of(Key::Backspace)), 1};
             default: break;
         }
         if (byte <= 0x1A) return {control(U'a' + byte - 1), 1};
@@ -42,7 +42,7 @@ Parsed parse_plain(std::string_view bytes, bool quiet) {
     const text::Decoded decoded = text::decode(bytes);
     if (decoded.valid) return {key(KeyCode::character(decoded.code_point)), decoded.length};
     const bool truncated = decoded.length == bytes.size() && byte >= 0xC2 && byte <= 0xF4;
-    if (truncated && !quiet) return incomplete;
+    if (truncated && !quiet) return INCOMPLETE;
     return {OtherEvent{}, decoded.length};
 }
 
@@ -53,19 +53,19 @@ KeyModifiers modifiers_of(unsigned value) {
 }
 
 KeyEventKind kind_of(unsigned value) {
-    if (value == 2) return KeyEventKind::repeat;
-    if (value == 3) return KeyEventKind::release;
-    return KeyEventKind::press;
+    if (value == 2) return KeyEventKind::Repeat;
+    if (value == 3) return KeyEventKind::Release;
+    return KeyEventKind::Press;
 }
 
 std::optional<KeyCode> tilde_key(unsigned number) {
     switch (number) {
-        case 1: case 7: return KeyCode::of(Key::home);
-        case 2: return KeyCode::of(Key::insert);
-        case 3: return KeyCode::of(Key::delete_key);
-        case 4: case 8: return KeyCode::of(Key::end);
-        case 5: return KeyCode::of(Key::page_up);
-        case 6: return KeyCode::of(Key::page_down);
+        case 1: case 7: return KeyCode::of(Key::Home);
+        case 2: return KeyCode::of(Key::Insert);
+        case 3: return KeyCode::of(Key::Delete);
+        case 4: case 8: return KeyCode::of(Key::End);
+        case 5: return KeyCode::of(Key::PageUp);
+        case 6: return KeyCode::of(Key::PageDown);
         case 11: case 12: case 13: case 14: case 15: return KeyCode::function_key(static_cast<std::uint8_t>(number - 10));
         case 17: case 18: case 19: case 20: case 21: return KeyCode::function_key(static_cast<std::uint8_t>(number - 11));
         case 23: case 24: return KeyCode::function_key(static_cast<std::uint8_t>(number - 12));
@@ -76,14 +76,14 @@ std::optional<KeyCode> tilde_key(unsigned number) {
 /// The key a final letter names, after CSI (with parameters) or SS3.
 std::optional<KeyCode> letter_key(char final) {
     switch (final) {
-        case 'A': return KeyCode::of(Key::up);
-        case 'B': return KeyCode::of(Key::down);
-        case 'C': return KeyCode::of(Key::right);
-        case 'D': return KeyCode::of(Key::left);
-        case 'H': return KeyCode::of(Key::home);
-        case 'F': return KeyCode::of(Key::end);
+        case 'A': return KeyCode::of(Key::Up);
+        case 'B': return KeyCode::of(Key::Down);
+        case 'C': return KeyCode::of(Key::Right);
+        case 'D': return KeyCode::of(Key::Left);
+        case 'H': return KeyCode::of(Key::Home);
+        case 'F': return KeyCode::of(Key::End);
         case 'P': case 'Q': case 'R': case 'S': return KeyCode::function_key(static_cast<std::uint8_t>(final - 'P' + 1));
-        case 'Z': return KeyCode::of(Key::back_tab);
+        case 'Z': return KeyCode::of(Key::BackTab);
         default: return std::nullopt;
     }
 }
@@ -121,10 +121,10 @@ Parsed parse_csi(std::string_view bytes, bool quiet) {
         if (c >= 0x40 && c <= 0x7E) break;
         if (c < 0x20 || c > 0x3F) return {OtherEvent{}, at};  // not part of a sequence
         // Decided on the first bytes alone, so a sequence decodes the same however it is split.
-        if (++at == KeyDecoder::max_sequence_bytes) return {OtherEvent{}, at, true};
+        if (++at == KeyDecoder::MAX_SEQUENCE_BYTES) return {OtherEvent{}, at, true};
     }
     if (at == bytes.size()) {
-        if (!quiet) return incomplete;
+        if (!quiet) return INCOMPLETE;
         if (at == 2) return {key(KeyCode::character(U'['), KeyModifiers{.alt = true}), 2};
         return {OtherEvent{}, at};
     }
@@ -136,27 +136,27 @@ Parsed parse_csi(std::string_view bytes, bool quiet) {
     std::optional<KeyCode> code = final == '~' ? tilde_key(parameters->number) : letter_key(final);
     if (!code) return {OtherEvent{}, length};
     KeyModifiers modifiers = modifiers_of(parameters->modifiers);
-    if (code->key == Key::back_tab) modifiers.shift = true;
+    if (code->key == Key::BackTab) modifiers.shift = true;
     return {KeyEvent{*code, modifiers, kind_of(parameters->kind)}, length};
 }
 
 Parsed parse(std::string_view bytes, bool quiet) {
-    if (bytes[0] != escape) return parse_plain(bytes, quiet);
-    if (bytes.size() == 1) return quiet ? Parsed{key(KeyCode::of(Key::esc)), 1} : incomplete;
+    if (bytes[0] != ESCAPE) return parse_plain(bytes, quiet);
+    if (bytes.size() == 1) return quiet ? Parsed{key(KeyCode::of(Key::Esc)), 1} : INCOMPLETE;
     switch (bytes[1]) {
         case '[': return parse_csi(bytes, quiet);
         case 'O': {
             if (bytes.size() == 2)
-                return quiet ? Parsed{key(KeyCode::character(U'O'), KeyModifiers{.alt = true}), 2} : incomplete;
+                return quiet ? Parsed{key(KeyCode::character(U'O'), KeyModifiers{.alt = true}), 2} : INCOMPLETE;
             const std::optional<KeyCode> code = bytes[2] == 'Z' ? std::nullopt : letter_key(bytes[2]);
             if (!code) return {OtherEvent{}, 3};
             return {key(*code), 3};
         }
-        case escape: return {key(KeyCode::of(Key::esc)), 1};  // the second one starts anew
+        case ESCAPE: return {key(KeyCode::of(Key::Esc)), 1};  // the second one starts anew
         default: break;
     }
     Parsed inner = parse_plain(bytes.substr(1), quiet);
-    if (inner.length == 0) return incomplete;
+    if (inner.length == 0) return INCOMPLETE;
     if (auto* event = std::get_if<KeyEvent>(&inner.event)) event->modifiers.alt = true;
     return {inner.event, inner.length + 1};
 }

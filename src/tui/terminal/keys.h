@@ -10,22 +10,22 @@
 namespace tavrin_workflow::tui::terminal {
 
 enum class Key : std::uint8_t {
-    character,  ///< `KeyCode::code_point` holds it
-    enter, esc, tab, back_tab,
-    up, down, left, right,
-    backspace, home, end, page_up, page_down, delete_key, insert,
-    function,   ///< F1 to F12; `KeyCode::number` holds which
-    other,      ///< a key the decoder does not name
+    Character,  ///< `KeyCode::code_point` holds it
+    Enter, Esc, Tab, BackTab,
+    Up, Down, Left, Right,
+    Backspace, Home, End, PageUp, PageDown, Delete, Insert,
+    Function,   ///< F1 to F12; `KeyCode::number` holds which
+    Other,      ///< a key the decoder does not name
 };
 
 struct KeyCode {
-    Key key = Key::other;
+    Key key = Key::Other;
     char32_t code_point = 0;
     std::uint8_t number = 0;
 
     static constexpr KeyCode of(Key key) { return KeyCode{key, 0, 0}; }
-    static constexpr KeyCode character(char32_t code_point) { return KeyCode{Key::character, code_point, 0}; }
-    static constexpr KeyCode function_key(std::uint8_t number) { return KeyCode{Key::function, 0, number}; }
+    static constexpr KeyCode character(char32_t code_point) { return KeyCode{Key::Character, code_point, 0}; }
+    static constexpr KeyCode function_key(std::uint8_t number) { return KeyCode{Key::Function, 0, number}; }
 
     bool operator==(const KeyCode&) const = default;
 };
@@ -38,12 +38,12 @@ struct KeyModifiers {
     bool operator==(const KeyModifiers&) const = default;
 };
 
-enum class KeyEventKind : std::uint8_t { press, repeat, release };
+enum class KeyEventKind : std::uint8_t { Press, Repeat, Release };
 
 struct KeyEvent {
     KeyCode code{};
     KeyModifiers modifiers{};
-    KeyEventKind kind = KeyEventKind::press;
+    KeyEventKind kind = KeyEventKind::Press;
 
     bool operator==(const KeyEvent&) const = default;
 };
@@ -65,7 +65,10 @@ public:
     /// The longest sequence read whole, far beyond any a terminal sends for
     /// a key. A longer one is a single `OtherEvent`, and its rest is dropped
     /// as it comes instead of waiting in memory.
-    static constexpr std::size_t max_sequence_bytes = 256;
+    static constexpr std::size_t MAX_SEQUENCE_BYTES = 256;
+    /// The lower-case spelling of `MAX_SEQUENCE_BYTES`, kept only while
+    /// fuzz/keys.cpp still uses it.
+    static constexpr std::size_t max_sequence_bytes = MAX_SEQUENCE_BYTES;
 
     /// The events that `bytes` complete, in order.
     [[nodiscard]] std::vector<Event> feed(std::string_view bytes);
@@ -73,7 +76,7 @@ public:
     [[nodiscard]] std::vector<Event> time_out();
     /// Whether an unfinished sequence waits for more bytes or a time-out.
     [[nodiscard]] bool pending() const { return dropping_ || !pending_.empty(); }
-    /// The bytes kept for an unfinished sequence: fewer than `max_sequence_bytes`.
+    /// The bytes kept for an unfinished sequence: fewer than `MAX_SEQUENCE_BYTES`.
     [[nodiscard]] std::size_t pending_bytes() const { return pending_.size(); }
 
 private:

@@ -18,7 +18,7 @@ void allot_in_order(std::vector<std::uint32_t>& sizes, const std::vector<std::ui
 }  // namespace
 
 std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constraint>& constraints) {
-    const std::uint32_t total = direction == Direction::horizontal ? area.width : area.height;
+    const std::uint32_t total = direction == Direction::Horizontal ? area.width : area.height;
     const std::size_t count = constraints.size();
 
     std::vector<std::uint32_t> wanted(count);
@@ -61,7 +61,7 @@ std::vector<Rect> split(Rect area, Direction direction, const std::vector<Constr
     std::uint32_t offset = 0;
     for (std::uint32_t size : sizes) {
         Rect part = area;
-        if (direction == Direction::horizontal) {
+        if (direction == Direction::Horizontal) {
             part.x = static_cast<std::uint16_t>(area.x + offset);
             part.width = static_cast<std::uint16_t>(size);
         } else {

@@ -22,7 +22,7 @@ struct Min {
 
 using Constraint = std::variant<Length, Min>;
 
-enum class Direction { horizontal, vertical };
+enum class Direction { Horizontal, Vertical };
 
 /// Splits `area` into one part per constraint, packed from the left (or top)
 /// edge with no margin and no spacing; every part spans the whole area

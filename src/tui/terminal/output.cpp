@@ -7,14 +7,14 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-constexpr int no_descriptor = -1;
+constexpr int NO_DESCRIPTOR = -1;
 
 }  // namespace
 
 struct Output::State {
     /// Borrowed, never closed here: standard output, or a descriptor its
     /// giver goes on using and closes.
-    int fd = no_descriptor;
+    int fd = NO_DESCRIPTOR;
     bool to_memory = false;
     std::string buffered;
     std::string contents;

@@ -38,7 +38,7 @@ Line to_line(const Row& row) {
     return line;
 }
 
-/// Word wrap of one line (see `Wrap::words`), glyph by glyph, until `limit`
+/// Word wrap of one line (see `Wrap::Words`), glyph by glyph, until `limit`
 /// rows are made: a long line costs only the rows it shows.
 class WordWrapper {
 public:
@@ -153,7 +153,7 @@ void append_display_rows(std::span<const Line> lines, Wrap wrap, std::uint16_t w
     for (const Line& source : lines) {
         if (rows.size() >= limit) break;
         const Line line = without_line_breaks(source);
-        if (wrap == Wrap::none) {
+        if (wrap == Wrap::None) {
             rows.push_back(line);
         } else if (width > 0) {
             WordWrapper(width, limit, rows).wrap(line);

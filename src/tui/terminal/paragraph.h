@@ -17,15 +17,18 @@ enum class Wrap {
     /// first row (as much of it as leaves room for the first word); the
     /// white space where a row breaks is dropped, so later rows start with
     /// a word. White space at the end of a line is kept as far as it fits.
-    words,
+    Words,
     /// One row per line, cut at the right edge.
-    none,
+    None,
+    /// The lower-case spelling of `Words`, kept only while fuzz/markdown.cpp
+    /// still uses it.
+    words = Words,
 };
 
 /// Lines of text, wrapped or cut, scrolled vertically.
 struct Paragraph {
     std::vector<Line> lines{};
-    Wrap wrap = Wrap::words;
+    Wrap wrap = Wrap::Words;
     /// Display rows (after wrapping) skipped at the top; past the end the
     /// area stays empty.
     std::uint16_t scroll = 0;

@@ -14,7 +14,7 @@ enum class Color : std::uint8_t {
 
 /// A set of text modifiers.
 struct Modifiers {
-    static constexpr std::uint8_t bold = 1, dim = 2, italic = 4, underlined = 8, crossed_out = 16;
+    static constexpr std::uint8_t BOLD = 1, DIM = 2, ITALIC = 4, UNDERLINED = 8, CROSSED_OUT = 16;
     std::uint8_t bits = 0;
 
     constexpr bool has(std::uint8_t flags) const { return (bits & flags) == flags; }

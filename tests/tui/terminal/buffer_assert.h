@@ -18,8 +18,8 @@ inline std::string describe(const Style& style) {
     out += ", bg ";
     out += style.bg ? names[static_cast<int>(*style.bg)] : "-";
     static constexpr std::pair<std::uint8_t, const char*> modifiers[] = {
-        {Modifiers::bold, " BOLD"}, {Modifiers::dim, " DIM"}, {Modifiers::italic, " ITALIC"},
-        {Modifiers::underlined, " UNDERLINED"}, {Modifiers::crossed_out, " CROSSED_OUT"}};
+        {Modifiers::BOLD, " BOLD"}, {Modifiers::DIM, " DIM"}, {Modifiers::ITALIC, " ITALIC"},
+        {Modifiers::UNDERLINED, " UNDERLINED"}, {Modifiers::CROSSED_OUT, " CROSSED_OUT"}};
     for (const auto& [bit, name] : modifiers)
         if (style.modifiers.has(bit)) out += name;
     return out;

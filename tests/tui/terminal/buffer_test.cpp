@@ -10,7 +10,7 @@ namespace {
 
 using testing::buffers_equal;
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
 TEST(TerminalBuffer, WritesGlyphsByDisplayWidthAndCountsColumns) {
     struct Case {
@@ -59,7 +59,7 @@ TEST(TerminalBuffer, OnlyPrintableTextReachesTheCells) {
         std::string text;
         std::string expected;
     };
-    const std::string r(replacement);
+    const std::string r(REPLACEMENT);
     const Case cases[] = {
         {"tab is one space", "a\tb", "a b"},
         {"escape sequence", "\x1b[31mx", r + "[31mx"},
@@ -100,20 +100,20 @@ TEST(TerminalBuffer, DrawsOnlyInsideItsArea) {
 
 TEST(TerminalBuffer, StylesAreLaidOverTheCellsStyle) {
     Buffer buffer = Buffer::empty(Rect{0, 0, 3, 1});
-    buffer.set_string(0, 0, "abc", style(Color::Red, Color::Blue, Modifiers::dim));
-    buffer.set_style(Rect{1, 0, 1, 1}, style(Color::Black, std::nullopt, Modifiers::bold));
-    EXPECT_EQ(buffer.at(0, 0).style, style(Color::Red, Color::Blue, Modifiers::dim));
-    EXPECT_EQ(buffer.at(1, 0).style, style(Color::Black, Color::Blue, Modifiers::dim | Modifiers::bold));
+    buffer.set_string(0, 0, "abc", style(Color::Red, Color::Blue, Modifiers::DIM));
+    buffer.set_style(Rect{1, 0, 1, 1}, style(Color::Black, std::nullopt, Modifiers::BOLD));
+    EXPECT_EQ(buffer.at(0, 0).style, style(Color::Red, Color::Blue, Modifiers::DIM));
+    EXPECT_EQ(buffer.at(1, 0).style, style(Color::Black, Color::Blue, Modifiers::DIM | Modifiers::BOLD));
 }
 
 TEST(TerminalBuffer, LineSpansTakeTheLineStyleUnderTheirOwn) {
-    const Line line{{Span{"ab", style(Color::Red)}, Span{"cd", style(std::nullopt, std::nullopt, Modifiers::bold)}},
+    const Line line{{Span{"ab", style(Color::Red)}, Span{"cd", style(std::nullopt, std::nullopt, Modifiers::BOLD)}},
                     style(Color::Green, Color::Black)};
     Buffer buffer = Buffer::empty(Rect{0, 0, 5, 1});
     EXPECT_EQ(buffer.set_line(1, 0, line, 3), 3);
     Buffer expected = Buffer::from_lines({" abc "});
     expected.set_style(Rect{1, 0, 2, 1}, style(Color::Red, Color::Black));
-    expected.set_style(Rect{3, 0, 1, 1}, style(Color::Green, Color::Black, Modifiers::bold));
+    expected.set_style(Rect{3, 0, 1, 1}, style(Color::Green, Color::Black, Modifiers::BOLD));
     EXPECT_TRUE(buffers_equal(expected, buffer));
 }
 
@@ -126,7 +126,7 @@ TEST(TerminalBuffer, FromLinesAndToLinesRoundTrip) {
 TEST(TerminalBufferAssert, NamesTheFirstCellThatDiffers) {
     Buffer expected = Buffer::from_lines({"abc", "def"});
     Buffer actual = expected;
-    actual.set_string(1, 1, "E", style(Color::Cyan, std::nullopt, Modifiers::bold));
+    actual.set_string(1, 1, "E", style(Color::Cyan, std::nullopt, Modifiers::BOLD));
     const ::testing::AssertionResult result = buffers_equal(expected, actual);
     ASSERT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find(
@@ -147,7 +147,7 @@ TEST(TerminalText, LineBreaksInsideSpansAreDropped) {
 }
 
 TEST(TerminalText, SplitLinesMakesOneLinePerLineOfText) {
-    const Style dim = style(std::nullopt, std::nullopt, Modifiers::dim);
+    const Style dim = style(std::nullopt, std::nullopt, Modifiers::DIM);
     const auto texts = [](const std::vector<Line>& lines) {
         std::vector<std::string> out;
         for (const Line& line : lines) out.push_back(line.spans.at(0).text);

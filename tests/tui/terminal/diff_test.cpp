@@ -7,15 +7,15 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-const Style red = style(Color::Red);
+const Style RED = style(Color::Red);
 
 TEST(TerminalDiff, ListsOnlyTheCellsThatChanged) {
     const Buffer previous = Buffer::from_lines({"abc", "def"});
     Buffer next = previous;
     next.set_string(1, 0, "X", Style{});
-    next.set_style(Rect{2, 1, 1, 1}, red);
+    next.set_style(Rect{2, 1, 1, 1}, RED);
     EXPECT_EQ(diff(previous, next),
-              (std::vector<CellChange>{{1, 0, Cell{"X", {}}}, {2, 1, Cell{"f", red}}}));
+              (std::vector<CellChange>{{1, 0, Cell{"X", {}}}, {2, 1, Cell{"f", RED}}}));
     EXPECT_TRUE(diff(next, next).empty());
 }
 
@@ -59,10 +59,10 @@ TEST(TerminalEncode, SwitchesStyleOnlyWhereItChangesAndEndsInTheDefault) {
          "\x1b[1;1H\x1b[30;46mab\x1b[0m"},
         {"bright colours", {style(Color::DarkGray, Color::White), style(Color::LightRed, Color::LightYellow)},
          "\x1b[1;1H\x1b[90;107ma\x1b[91;103mb\x1b[0m"},
-        {"modifiers", {style(std::nullopt, std::nullopt, Modifiers::bold | Modifiers::dim | Modifiers::italic),
+        {"modifiers", {style(std::nullopt, std::nullopt, Modifiers::BOLD | Modifiers::DIM | Modifiers::ITALIC),
                        style(std::nullopt, std::nullopt, 31)},
          "\x1b[1;1H\x1b[1;2;3ma\x1b[4;9mb\x1b[0m"},
-        {"dropping a modifier starts over", {style(Color::Red, std::nullopt, Modifiers::bold), red},
+        {"dropping a modifier starts over", {style(Color::Red, std::nullopt, Modifiers::BOLD), RED},
          "\x1b[1;1H\x1b[1;31ma\x1b[0;31mb\x1b[0m"},
         {"back to the default colours", {style(Color::Red, Color::Blue), Style{}}, "\x1b[1;1H\x1b[31;44ma\x1b[39;49mb"},
     };

@@ -28,7 +28,7 @@ struct Pipe {
     }
 };
 
-KeyEvent key(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::press}; }
+KeyEvent key(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::Press}; }
 
 TEST(TerminalInput, PollTimesOutWithoutInputAndReadsEventsInOrder) {
     Pipe pipe;
@@ -38,7 +38,7 @@ TEST(TerminalInput, PollTimesOutWithoutInputAndReadsEventsInOrder) {
     pipe.send("j\x1b[B");
     EXPECT_EQ(input.poll(200ms), Result<bool>(true));
     EXPECT_EQ(input.read(), Result<Event>(key(KeyCode::character(U'j'))));
-    EXPECT_EQ(input.read(), Result<Event>(key(KeyCode::of(Key::down))));
+    EXPECT_EQ(input.read(), Result<Event>(key(KeyCode::of(Key::Down))));
     EXPECT_EQ(input.poll(0ms), Result<bool>(false));
 }
 
@@ -48,7 +48,7 @@ TEST(TerminalInput, LoneEscapeBecomesEscAfterAShortWait) {
     pipe.send("\x1b");
     // Even a poll that would not wait at all gives the sequence its time.
     EXPECT_EQ(input.poll(0ms), Result<bool>(true));
-    EXPECT_EQ(input.read(), Result<Event>(key(KeyCode::of(Key::esc))));
+    EXPECT_EQ(input.read(), Result<Event>(key(KeyCode::of(Key::Esc))));
 }
 
 TEST(TerminalInput, ClosedInputIsAnError) {

@@ -7,13 +7,13 @@
 namespace tavrin_workflow::tui::terminal {
 namespace {
 
-KeyEvent press(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::press}; }
+KeyEvent press(KeyCode code, KeyModifiers modifiers = {}) { return KeyEvent{code, modifiers, KeyEventKind::Press}; }
 KeyEvent named(Key key, KeyModifiers modifiers = {}) { return press(KeyCode::of(key), modifiers); }
 KeyEvent character(char32_t c, KeyModifiers modifiers = {}) { return press(KeyCode::character(c), modifiers); }
 
-constexpr KeyModifiers shift{.shift = true};
-constexpr KeyModifiers control{.control = true};
-constexpr KeyModifiers alt{.alt = true};
+constexpr KeyModifiers SHIFT{.shift = true};
+constexpr KeyModifiers CONTROL{.control = true};
+constexpr KeyModifiers ALT{.alt = true};
 
 std::vector<Event> decode_all(std::string_view bytes) {
     KeyDecoder decoder;
@@ -30,56 +30,56 @@ TEST(TerminalKeys, DecodesByteStrings) {
     const Case cases[] = {
         {"q", {character(U'q')}},
         {"Q", {character(U'Q')}},
-        {"\t", {named(Key::tab)}},
-        {"\r", {named(Key::enter)}},
-        {"\n", {character(U'j', control)}},
-        {"\x01", {character(U'a', control)}},
-        {"\x03", {character(U'c', control)}},
-        {"\x08", {character(U'h', control)}},
-        {"\x1a", {character(U'z', control)}},
-        {std::string("\0", 1), {character(U' ', control)}},
-        {"\x7f", {named(Key::backspace)}},
-        {"\x1b", {named(Key::esc)}},
-        {"\x1b" "a", {character(U'a', alt)}},
-        {"\x1b\x7f", {named(Key::backspace, alt)}},
-        {"\x1b\x1b", {named(Key::esc), named(Key::esc)}},
-        {"\x1b[A", {named(Key::up)}},
-        {"\x1b[B", {named(Key::down)}},
-        {"\x1b[C", {named(Key::right)}},
-        {"\x1b[D", {named(Key::left)}},
-        {"\x1bOA", {named(Key::up)}},
-        {"\x1b[H", {named(Key::home)}},
-        {"\x1b[F", {named(Key::end)}},
-        {"\x1bOH", {named(Key::home)}},
-        {"\x1b[1~", {named(Key::home)}},
-        {"\x1b[4~", {named(Key::end)}},
-        {"\x1b[2~", {named(Key::insert)}},
-        {"\x1b[3~", {named(Key::delete_key)}},
-        {"\x1b[5~", {named(Key::page_up)}},
-        {"\x1b[6~", {named(Key::page_down)}},
+        {"\t", {named(Key::Tab)}},
+        {"\r", {named(Key::Enter)}},
+        {"\n", {character(U'j', CONTROL)}},
+        {"\x01", {character(U'a', CONTROL)}},
+        {"\x03", {character(U'c', CONTROL)}},
+        {"\x08", {character(U'h', CONTROL)}},
+        {"\x1a", {character(U'z', CONTROL)}},
+        {std::string("\0", 1), {character(U' ', CONTROL)}},
+        {"\x7f", {named(Key::Backspace)}},
+        {"\x1b", {named(Key::Esc)}},
+        {"\x1b" "a", {character(U'a', ALT)}},
+        {"\x1b\x7f", {named(Key::Backspace, ALT)}},
+        {"\x1b\x1b", {named(Key::Esc), named(Key::Esc)}},
+        {"\x1b[A", {named(Key::Up)}},
+        {"\x1b[B", {named(Key::Down)}},
+        {"\x1b[C", {named(Key::Right)}},
+        {"\x1b[D", {named(Key::Left)}},
+        {"\x1bOA", {named(Key::Up)}},
+        {"\x1b[H", {named(Key::Home)}},
+        {"\x1b[F", {named(Key::End)}},
+        {"\x1bOH", {named(Key::Home)}},
+        {"\x1b[1~", {named(Key::Home)}},
+        {"\x1b[4~", {named(Key::End)}},
+        {"\x1b[2~", {named(Key::Insert)}},
+        {"\x1b[3~", {named(Key::Delete)}},
+        {"\x1b[5~", {named(Key::PageUp)}},
+        {"\x1b[6~", {named(Key::PageDown)}},
         {"\x1bOP", {press(KeyCode::function_key(1))}},
         {"\x1b[15~", {press(KeyCode::function_key(5))}},
         {"\x1b[24~", {press(KeyCode::function_key(12))}},
-        {"\x1b[Z", {named(Key::back_tab, shift)}},
-        {"\x1b[1;5A", {named(Key::up, control)}},
-        {"\x1b[1;2B", {named(Key::down, shift)}},
-        {"\x1b[1;3C", {named(Key::right, alt)}},
-        {"\x1b[1;8D", {named(Key::left, {.shift = true, .control = true, .alt = true})}},
-        {"\x1b[3;5~", {named(Key::delete_key, control)}},
-        {"\x1b[1;1:3A", {KeyEvent{KeyCode::of(Key::up), {}, KeyEventKind::release}}},
-        {"\x1b[1;1:2A", {KeyEvent{KeyCode::of(Key::up), {}, KeyEventKind::repeat}}},
+        {"\x1b[Z", {named(Key::BackTab, SHIFT)}},
+        {"\x1b[1;5A", {named(Key::Up, CONTROL)}},
+        {"\x1b[1;2B", {named(Key::Down, SHIFT)}},
+        {"\x1b[1;3C", {named(Key::Right, ALT)}},
+        {"\x1b[1;8D", {named(Key::Left, {.shift = true, .control = true, .alt = true})}},
+        {"\x1b[3;5~", {named(Key::Delete, CONTROL)}},
+        {"\x1b[1;1:3A", {KeyEvent{KeyCode::of(Key::Up), {}, KeyEventKind::Release}}},
+        {"\x1b[1;1:2A", {KeyEvent{KeyCode::of(Key::Up), {}, KeyEventKind::Repeat}}},
         {"é", {character(U'é')}},
         {"日", {character(U'日')}},
         {"😀", {character(U'😀')}},
-        {"\x1b" "é", {character(U'é', alt)}},
+        {"\x1b" "é", {character(U'é', ALT)}},
         {"jk", {character(U'j'), character(U'k')}},
-        {"\x1b[Ak", {named(Key::up), character(U'k')}},
+        {"\x1b[Ak", {named(Key::Up), character(U'k')}},
         {"\x1b[I", {OtherEvent{}}},                       // focus, never asked for
         {"\x1b[<0;1;1M", {OtherEvent{}}},                 // mouse
         {"\x1b[99~", {OtherEvent{}}},
         {"\xff" "a", {OtherEvent{}, character(U'a')}},  // not UTF-8
-        {"\x1b[", {character(U'[', alt)}},               // quiet after ESC [
-        {"\x1bO", {character(U'O', alt)}},
+        {"\x1b[", {character(U'[', ALT)}},               // quiet after ESC [
+        {"\x1bO", {character(U'O', ALT)}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode_all(c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
 }
@@ -89,7 +89,7 @@ TEST(TerminalKeys, SequencesSplitOverReadsWaitForTheRest) {
     EXPECT_TRUE(decoder.feed("\x1b").empty());
     EXPECT_TRUE(decoder.pending());
     EXPECT_TRUE(decoder.feed("[1;").empty());
-    EXPECT_EQ(decoder.feed("5A"), std::vector<Event>{named(Key::up, control)});
+    EXPECT_EQ(decoder.feed("5A"), std::vector<Event>{named(Key::Up, CONTROL)});
     EXPECT_FALSE(decoder.pending());
 
     EXPECT_TRUE(decoder.feed("\xe6\x97").empty());  // two of the three bytes of 日
@@ -99,7 +99,7 @@ TEST(TerminalKeys, SequencesSplitOverReadsWaitForTheRest) {
 TEST(TerminalKeys, TimeOutResolvesWhatWaits) {
     KeyDecoder decoder;
     EXPECT_TRUE(decoder.feed("\x1b").empty());
-    EXPECT_EQ(decoder.time_out(), std::vector<Event>{named(Key::esc)});
+    EXPECT_EQ(decoder.time_out(), std::vector<Event>{named(Key::Esc)});
     EXPECT_FALSE(decoder.pending());
     EXPECT_TRUE(decoder.time_out().empty());
 
@@ -114,7 +114,7 @@ TEST(TerminalKeys, TimeOutResolvesWhatWaits) {
 
 
 TEST(TerminalKeys, ASequenceTooLongForAKeyIsOneEventWhateverFollows) {
-    constexpr std::size_t most = KeyDecoder::max_sequence_bytes;
+    constexpr std::size_t most = KeyDecoder::MAX_SEQUENCE_BYTES;
     const std::string csi = "\x1b[";
     // ESC, "[", parameters and the final byte: the longest sequence read whole.
     const std::string longest = csi + std::string(most - 6, '0') + "1;5A";
@@ -125,10 +125,10 @@ TEST(TerminalKeys, ASequenceTooLongForAKeyIsOneEventWhateverFollows) {
         std::vector<Event> expected;
     };
     const Case cases[] = {
-        {"the longest read whole", longest + "q", {named(Key::up, control), character(U'q')}},
+        {"the longest read whole", longest + "q", {named(Key::Up, CONTROL), character(U'q')}},
         {"one byte longer", csi + "0" + longest.substr(2) + "q", {OtherEvent{}, character(U'q')}},
         {"ended by its final byte", csi + std::string(100000, '1') + "A5", {OtherEvent{}, character(U'5')}},
-        {"ended by a byte outside it", csi + std::string(1000, ';') + "\x01", {OtherEvent{}, character(U'a', control)}},
+        {"ended by a byte outside it", csi + std::string(1000, ';') + "\x01", {OtherEvent{}, character(U'a', CONTROL)}},
         {"never ended", csi + std::string(1000, '1'), {OtherEvent{}}},
     };
     for (const Case& c : cases) {
@@ -158,7 +158,7 @@ TEST(TerminalKeys, AnEndlessSequenceWaitsForATimeOutAndKeepsNothing) {
         kept = std::max(kept, decoder.pending_bytes());
     }
     EXPECT_EQ(events, std::vector<Event>{OtherEvent{}});
-    EXPECT_LT(kept, KeyDecoder::max_sequence_bytes);
+    EXPECT_LT(kept, KeyDecoder::MAX_SEQUENCE_BYTES);
     EXPECT_TRUE(decoder.pending());
     EXPECT_TRUE(decoder.time_out().empty());
     EXPECT_FALSE(decoder.pending());

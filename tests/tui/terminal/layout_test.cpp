@@ -27,7 +27,7 @@ TEST(TerminalLayout, PanesAtSeveralWidths) {
     };
     for (const Case& c : cases) {
         const std::vector<Rect> parts =
-            split(Rect{0, 0, c.width, 28}, Direction::horizontal, {Length{18}, Length{40}, Min{40}});
+            split(Rect{0, 0, c.width, 28}, Direction::Horizontal, {Length{18}, Length{40}, Min{40}});
         EXPECT_EQ(widths(parts), c.expected) << c.width;
         std::uint16_t x = 0;
         for (const Rect& part : parts) {
@@ -51,7 +51,7 @@ TEST(TerminalLayout, VerticalSplitPacksFromTheTopOfTheArea) {
         {1, {3, 5, 120, 1}, {3, 6, 120, 0}},
     };
     for (const Case& c : cases) {
-        const std::vector<Rect> parts = split(Rect{3, 5, 120, c.height}, Direction::vertical, {Min{1}, Length{2}});
+        const std::vector<Rect> parts = split(Rect{3, 5, 120, c.height}, Direction::Vertical, {Min{1}, Length{2}});
         ASSERT_EQ(parts.size(), 2u);
         EXPECT_EQ(parts[0], c.top) << c.height;
         EXPECT_EQ(parts[1], c.bottom) << c.height;
@@ -60,10 +60,10 @@ TEST(TerminalLayout, VerticalSplitPacksFromTheTopOfTheArea) {
 
 TEST(TerminalLayout, SeveralMinimumsShareTheRest) {
     // 7 left over: 3 each, and the one that does not divide to the first.
-    EXPECT_EQ(widths(split(Rect{0, 0, 12, 1}, Direction::horizontal, {Min{2}, Length{2}, Min{1}})),
+    EXPECT_EQ(widths(split(Rect{0, 0, 12, 1}, Direction::Horizontal, {Min{2}, Length{2}, Min{1}})),
               (std::vector<std::uint16_t>{6, 2, 4}));
     // Without a minimum the rest stays unused at the end.
-    EXPECT_EQ(widths(split(Rect{0, 0, 11, 1}, Direction::horizontal, {Length{2}, Length{3}})),
+    EXPECT_EQ(widths(split(Rect{0, 0, 11, 1}, Direction::Horizontal, {Length{2}, Length{3}})),
               (std::vector<std::uint16_t>{2, 3}));
 }
 

@@ -11,15 +11,15 @@ namespace {
 
 using testing::buffers_equal;
 
-const Style dim = style(std::nullopt, std::nullopt, Modifiers::dim);
-const Style highlight = style(Color::Black, Color::Cyan, Modifiers::bold);
+const Style DIM = style(std::nullopt, std::nullopt, Modifiers::DIM);
+const Style HIGHLIGHT = style(Color::Black, Color::Cyan, Modifiers::BOLD);
 
 /// Entries of two rows: "item N" and a dimmed "detail N", N from 1.
 List two_row_list(std::size_t count, std::size_t selected) {
-    List list{{}, selected, highlight, "> "};
+    List list{{}, selected, HIGHLIGHT, "> "};
     for (std::size_t n = 1; n <= count; ++n)
         list.items.push_back(ListItem{{Line{{Span{"item " + std::to_string(n), {}}}, {}},
-                                       Line{{Span{"detail " + std::to_string(n), dim}}, {}}}});
+                                       Line{{Span{"detail " + std::to_string(n), DIM}}, {}}}});
     return list;
 }
 
@@ -60,7 +60,7 @@ TEST(TerminalList, ScrollsByWholeEntriesFromAFreshStartEachFrame) {
 TEST(TerminalList, EntryTallerThanTheAreaStartsAtItsFirstRow) {
     List list{{ListItem{{Line{{Span{"a", {}}}, {}}}},
                ListItem{{Line{{Span{"b1", {}}}, {}}, Line{{Span{"b2", {}}}, {}}, Line{{Span{"b3", {}}}, {}}}}},
-              1, highlight, "> "};
+              1, HIGHLIGHT, "> "};
     Buffer buffer = Buffer::empty(Rect{0, 0, 4, 2});
     render(list, buffer.area, buffer);
     EXPECT_EQ(buffer.to_lines(), (std::vector<std::string>{"> b1", "  b2"}));
@@ -74,12 +74,12 @@ TEST(TerminalList, HighlightIsLaidOverTheSelectedEntrysWholeRows) {
     Buffer expected = Buffer::empty(buffer.area);
     const std::vector<std::string> rows = rows_for_items(1, 2, 2);
     for (std::uint16_t y = 0; y < 4; ++y) expected.set_string(2, 1 + y, rows[y], Style{});
-    expected.set_style(Rect{4, 2, 8, 1}, dim);
-    expected.set_style(Rect{4, 4, 8, 1}, dim);
-    expected.set_style(Rect{2, 3, 12, 2}, highlight);
+    expected.set_style(Rect{4, 2, 8, 1}, DIM);
+    expected.set_style(Rect{4, 4, 8, 1}, DIM);
+    expected.set_style(Rect{2, 3, 12, 2}, HIGHLIGHT);
     EXPECT_TRUE(buffers_equal(expected, buffer));
-    EXPECT_EQ(buffer.at(4, 4).style, style(Color::Black, Color::Cyan, Modifiers::bold | Modifiers::dim));
-    EXPECT_EQ(buffer.at(13, 4).style, highlight);  // past the text, to the right edge
+    EXPECT_EQ(buffer.at(4, 4).style, style(Color::Black, Color::Cyan, Modifiers::BOLD | Modifiers::DIM));
+    EXPECT_EQ(buffer.at(13, 4).style, HIGHLIGHT);  // past the text, to the right edge
 }
 
 TEST(TerminalList, RowsAreCutNeverWrappedAndLineBreaksJoin) {
@@ -97,7 +97,7 @@ TEST(TerminalList, RowsAreCutNeverWrappedAndLineBreaksJoin) {
     for (const Case& c : cases) {
         const List list{{ListItem{{Line{{Span{"first ", {}}, Span{"sec\nond", {}}}, {}}}},
                          ListItem{{Line{{Span{"one-\r\ntwo", {}}}, {}}}}},
-                        0, highlight, "> "};
+                        0, HIGHLIGHT, "> "};
         Buffer buffer = Buffer::empty(Rect{0, 0, c.width, 3});
         render(list, buffer.area, buffer);
         std::vector<std::string> expected = c.expected;

@@ -99,13 +99,13 @@ TEST(TerminalParagraph, ALongLineCostsOnlyTheRowsShown) {
 }
 
 TEST(TerminalParagraph, KeepsStylesAcrossWrapsAndJoinsLineBreaksInsideSpans) {
-    const Style bold = style(std::nullopt, std::nullopt, Modifiers::bold);
+    const Style bold = style(std::nullopt, std::nullopt, Modifiers::BOLD);
     const Paragraph paragraph{{Line{{Span{"one tw", bold}, Span{"o\nthree", style(Color::Red)}}, style(Color::Green)}}};
     const std::vector<Line> rows = display_rows(paragraph, 8);
     EXPECT_EQ(texts(rows), (Rows{"one", "twothree"}));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].spans,
-              (std::vector<Span>{Span{"tw", style(Color::Green, std::nullopt, Modifiers::bold)},
+              (std::vector<Span>{Span{"tw", style(Color::Green, std::nullopt, Modifiers::BOLD)},
                                  Span{"othree", style(Color::Red)}}));
 }
 
@@ -154,7 +154,7 @@ TEST(TerminalParagraph, ScrollSkipsDisplayRows) {
 
 TEST(TerminalParagraph, WithoutWrapRowsAreCutAtTheRightEdge) {
     const Paragraph paragraph{{Line{{Span{"Tab focus | j/k move", {}}}, {}}, Line{{Span{"x\ny", {}}}, {}}},
-                              Wrap::none};
+                              Wrap::None};
     Buffer buffer = Buffer::from_lines({"..........", "..........", ".........."});
     render(paragraph, Rect{1, 0, 8, 3}, buffer);
     EXPECT_TRUE(buffers_equal(Buffer::from_lines({".Tab focu.", ".xy.......", ".........."}), buffer));
