@@ -29,7 +29,7 @@ std::string fifty_megabytes() {
 /// Arg 0 builds the whole tree, arg 1 only the top level, as the schema check does.
 void JsonFiftyMegabytes(benchmark::State& bench) {
     const std::string text = fifty_megabytes();
-    const auto keep = bench.range(0) == 0 ? json::Keep::everything : json::Keep::top_level;
+    const auto keep = bench.range(0) == 0 ? json::Keep::Everything : json::Keep::TopLevel;
     for (auto _ : bench) benchmark::DoNotOptimize(json::read(text, keep));
     bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * text.size()));
 }

@@ -150,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const auto top = json::read(text, json::Keep::top_level);
+    const auto top = json::read(text, json::Keep::TopLevel);
     FUZZ_CHECK(top.has_value() == ours.has_value());
     if (ours) {
         FUZZ_CHECK(*top == first_level(*ours));
         const auto back = json::read(json::write(*ours));
         FUZZ_CHECK(back && *back == *ours);
-        FUZZ_CHECK(depth_of(*ours) <= json::max_depth);
+        FUZZ_CHECK(depth_of(*ours) <= json::MAX_DEPTH);
     }
 
     const std::vector<std::string> watched{"id", "a", ""};

@@ -24,7 +24,7 @@ std::vector<Event> decode(std::string_view bytes, std::uint8_t seed) {
         state = state * 1103515245u + 12345u;
         const std::size_t length = seed == 0 ? bytes.size() : 1 + (state >> 16) % 16;
         for (Event& event : decoder.feed(bytes.substr(0, length))) events.push_back(event);
-        FUZZ_CHECK(decoder.pending_bytes() < KeyDecoder::max_sequence_bytes);
+        FUZZ_CHECK(decoder.pending_bytes() < KeyDecoder::MAX_SEQUENCE_BYTES);
         bytes.remove_prefix(std::min(length, bytes.size()));
     }
     for (Event& event : decoder.time_out()) events.push_back(event);

@@ -26,13 +26,13 @@ std::uint16_t drawn_width(const term::Line& row, std::uint16_t room) {
 }
 
 void check_at(std::string_view document, std::uint16_t width, std::size_t rows_shown) {
-    const term::Paragraph whole{tui::render_markdown(document, width), term::Wrap::words, 0};
+    const term::Paragraph whole{tui::render_markdown(document, width), term::Wrap::Words, 0};
     FUZZ_CHECK(!whole.lines.empty());
     const std::vector<term::Line> rows = term::display_rows(whole, width);
     for (const term::Line& row : rows) FUZZ_CHECK(drawn_width(row, static_cast<std::uint16_t>(2 * width + 4)) <= width);
 
     const std::size_t compared = std::min(rows_shown, rows.size());
-    const term::Paragraph shown{tui::render_markdown(document, width, rows_shown), term::Wrap::words, 0};
+    const term::Paragraph shown{tui::render_markdown(document, width, rows_shown), term::Wrap::Words, 0};
     for (const std::vector<term::Line>& limited :
          {term::display_rows(shown, width, rows_shown), term::display_rows(whole, width, rows_shown)}) {
         FUZZ_CHECK(limited.size() >= compared);

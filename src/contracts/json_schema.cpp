@@ -35,7 +35,7 @@ bool absent_or(const json::Object& object, std::string_view key) {
 
 Result<> check_schema(std::string_view text, const fs::path& file) {
     // Only the top level is examined, so a large schema is not held in memory twice.
-    const auto document = TRY(context(json::read(text, json::Keep::top_level), "Invalid JSON in ", file));
+    const auto document = TRY(context(json::read(text, json::Keep::TopLevel), "Invalid JSON in ", file));
     if (std::holds_alternative<bool>(document.data)) return {};
     const auto* object = std::get_if<json::Object>(&document.data);
     const auto shown = [&] { return text::display_path(file); };

@@ -17,7 +17,7 @@ namespace {
 template <class T>
 Result<const T*> required_field(const yaml::Mapping& mapping, std::string_view field, const fs::path& path) {
     return yaml::expect<T>(mapping_value(mapping, field), [&] {
-        return "Missing required " + std::string(yaml::kind_name<T>) + " field `" + std::string(field) + "` in " +
+        return "Missing required " + std::string(yaml::KIND_NAME<T>) + " field `" + std::string(field) + "` in " +
                text::display_path(path);
     });
 }

@@ -17,7 +17,7 @@ namespace tavrin_workflow::fields {
 /// ("`x` must be a boolean"); kinds without a word do not compile.
 template <class T>
     requires std::same_as<T, std::string> || std::same_as<T, bool> || std::same_as<T, std::uint64_t>
-inline constexpr std::string_view scalar_kind = std::same_as<T, std::string> ? "string"
+inline constexpr std::string_view SCALAR_KIND = std::same_as<T, std::string> ? "string"
                                                 : std::same_as<T, bool>      ? "boolean"
                                                                              : "non-negative integer";
 

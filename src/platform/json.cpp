@@ -16,12 +16,12 @@ using nlohmann::json;
 
 /// Values of one document; far beyond any real description, and low enough
 /// that the tree of a refused document never grows past a bounded size.
-constexpr std::size_t max_values = std::size_t{1} << 22;
+constexpr std::size_t MAX_VALUES = std::size_t{1} << 22;
 /// From this size on, a first pass counts the items of every array, so that
 /// each is allocated once at its final size rather than grown.
-constexpr std::size_t counted_text_size = std::size_t{1} << 20;
+constexpr std::size_t COUNTED_TEXT_SIZE = std::size_t{1} << 20;
 
-std::string too_many_values() { return "the document holds more than " + std::to_string(max_values) + " values"; }
+std::string too_many_values() { return "the document holds more than " + std::to_string(MAX_VALUES) + " values"; }
 
 /// The first pass over a large text: the items of each array, in the order
 /// the arrays start; stops at the value limit, before anything is built.
@@ -46,19 +46,19 @@ public:
 
 private:
     bool value() {
-        if (++values_ > max_values) {
+        if (++values_ > MAX_VALUES) {
             too_many = true;
             return false;
         }
-        if (!open_.empty() && open_.back() != no_array) ++counts[open_.back()];
+        if (!open_.empty() && open_.back() != NO_ARRAY) ++counts[open_.back()];
         return true;
     }
     bool open(bool array) {
         if (!value()) return false;
         // Deeper text fails in the build, which says so; it needs no count.
-        if (open_.size() >= max_depth) return false;
+        if (open_.size() >= MAX_DEPTH) return false;
         if (!array) {
-            open_.push_back(no_array);
+            open_.push_back(NO_ARRAY);
             return true;
         }
         open_.push_back(counts.size());
@@ -70,7 +70,7 @@ private:
         return true;
     }
 
-    static constexpr std::size_t no_array = static_cast<std::size_t>(-1);
+    static constexpr std::size_t NO_ARRAY = static_cast<std::size_t>(-1);
     std::size_t values_ = 0;
     std::vector<std::size_t> open_;
 };
@@ -79,7 +79,7 @@ private:
 /// that depth is counted and bounded before anything deep is built.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(Keep keep) : kept_depth_(keep == Keep::everything ? max_depth : 1) {}
+    explicit TreeBuilder(Keep keep) : kept_depth_(keep == Keep::Everything ? MAX_DEPTH : 1) {}
 
     bool null() { return count() && put(Value{Null{}}); }
     bool boolean(bool value) { return count() && put(Value{value}); }
@@ -115,12 +115,12 @@ public:
     /// The item counts of the arrays, in the order they start.
     void expect(std::vector<std::uint32_t> counts) { counts_ = std::move(counts); }
     /// Whether the whole tree is built, and worth counting ahead.
-    [[nodiscard]] bool keeps_everything() const { return kept_depth_ == max_depth; }
+    [[nodiscard]] bool keeps_everything() const { return kept_depth_ == MAX_DEPTH; }
 
     [[nodiscard]] Result<Value> finish(bool parsed) && {
         if (parsed && root_) return std::move(*root_);
         if (too_many_) return fail(too_many_values());
-        if (too_deep_) return fail("nesting deeper than " + std::to_string(max_depth) + " levels");
+        if (too_deep_) return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
         return fail(error_.empty() ? "the JSON reader stopped without a value" : error_);
     }
 
@@ -138,7 +138,7 @@ private:
     /// Counts one value of the tree: what a top-level read drops is checked
     /// but never held, so it does not count.
     bool count() {
-        if (skipped_depth_ > 0 || ++values_ <= max_values) return true;
+        if (skipped_depth_ > 0 || ++values_ <= MAX_VALUES) return true;
         too_many_ = true;
         return false;
     }
@@ -159,7 +159,7 @@ private:
 
     template <class Container>
     bool open() {
-        if (stack_.size() + skipped_depth_ >= max_depth) {
+        if (stack_.size() + skipped_depth_ >= MAX_DEPTH) {
             too_deep_ = true;
             return false;
         }
@@ -210,7 +210,7 @@ Result<Value> parse(std::string_view text, Builder builder) {
     }
     bool parsed = false;
     try {
-        if (text.size() >= counted_text_size && builder.keeps_everything()) {
+        if (text.size() >= COUNTED_TEXT_SIZE && builder.keeps_everything()) {
             ItemCounter counter;
             json::sax_parse(text.begin(), text.end(), &counter, json::input_format_t::json, true);
             if (counter.too_many) return fail(too_many_values());
@@ -233,7 +233,7 @@ namespace {
 /// at one depth.
 class UniqueKeyBuilder : public TreeBuilder {
 public:
-    explicit UniqueKeyBuilder(const UniqueKeys& unique) : TreeBuilder(Keep::everything), unique_(unique) {}
+    explicit UniqueKeyBuilder(const UniqueKeys& unique) : TreeBuilder(Keep::Everything), unique_(unique) {}
 
     bool start_object(std::size_t size) {
         open_.emplace_back();

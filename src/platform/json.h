@@ -35,24 +35,24 @@ struct Value {
 
 /// Deeper documents are refused: they serve no real purpose and a tree that
 /// deep would exhaust the stack when it is copied, compared or destroyed.
-inline constexpr std::size_t max_depth = 512;
+inline constexpr std::size_t MAX_DEPTH = 512;
 
 /// How much of the tree `read` builds; the whole text is checked either way.
 enum class Keep {
-    everything,
+    Everything,
     /// The top-level value and its members or items; a container among them
     /// stays as an empty one of its kind. A caller that looks only at the
     /// top of a large document then holds no copy of the rest.
-    top_level,
+    TopLevel,
 };
 
 /// Reads one whole text as exactly one value. An empty text, invalid JSON,
 /// text other than white space after the value, arrays or objects nested
-/// deeper than `max_depth` and trees of more than 4,194,304 values fail (a
+/// deeper than `MAX_DEPTH` and trees of more than 4,194,304 values fail (a
 /// top-level read counts only the values it keeps); where an object repeats a key, the last
 /// value wins. The error is the reader's own description; callers add their
 /// context message.
-[[nodiscard]] Result<Value> read(std::string_view text, Keep keep = Keep::everything);
+[[nodiscard]] Result<Value> read(std::string_view text, Keep keep = Keep::Everything);
 
 /// Keys that an object `depth` levels down may hold only once (0: the whole
 /// value, 1: an element or member of it); a record asks for this where a

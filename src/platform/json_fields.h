@@ -13,11 +13,11 @@ namespace tavrin_workflow::json {
 /// The word messages use for a kind of value: "string", "boolean",
 /// "non-negative integer", "array" or "object".
 template <class T>
-inline constexpr std::string_view kind_name = fields::scalar_kind<T>;
+inline constexpr std::string_view KIND_NAME = fields::SCALAR_KIND<T>;
 template <>
-inline constexpr std::string_view kind_name<Array> = "array";
+inline constexpr std::string_view KIND_NAME<Array> = "array";
 template <>
-inline constexpr std::string_view kind_name<Object> = "object";
+inline constexpr std::string_view KIND_NAME<Object> = "object";
 
 /// The value as a `T`; null where it holds another kind.
 template <class T>
@@ -38,7 +38,7 @@ template <class T>
 /// another kind.
 template <class T>
 [[nodiscard]] Result<const T*> field(const Value& value, std::string_view name) {
-    return fields::found_or(as<T>(value), [&] { return fields::must_be(name, kind_name<T>); });
+    return fields::found_or(as<T>(value), [&] { return fields::must_be(name, KIND_NAME<T>); });
 }
 
 /// `as`, failing with the caller's `message` (a text, or a function that

@@ -16,11 +16,11 @@ namespace tavrin_workflow::yaml {
 /// The word messages use for a kind of value: "string", "boolean",
 /// "non-negative integer", "list" or "mapping".
 template <class T>
-inline constexpr std::string_view kind_name = fields::scalar_kind<T>;
+inline constexpr std::string_view KIND_NAME = fields::SCALAR_KIND<T>;
 template <>
-inline constexpr std::string_view kind_name<Sequence> = "list";
+inline constexpr std::string_view KIND_NAME<Sequence> = "list";
 template <>
-inline constexpr std::string_view kind_name<Mapping> = "mapping";
+inline constexpr std::string_view KIND_NAME<Mapping> = "mapping";
 
 /// The value, tags looked through, as a `T`; null where it holds another
 /// kind. A tag is never left to be read as one.
@@ -43,7 +43,7 @@ template <class T>
 /// another kind.
 template <class T>
 [[nodiscard]] Result<const T*> field(const Value& value, std::string_view name) {
-    return fields::found_or(as<T>(value), [&] { return fields::must_be(name, kind_name<T>); });
+    return fields::found_or(as<T>(value), [&] { return fields::must_be(name, KIND_NAME<T>); });
 }
 
 /// `as`, failing with the caller's `message` (a text, or a function that

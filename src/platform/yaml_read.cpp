@@ -38,26 +38,26 @@ using scalar::plain_value;
 using key::key_hash;
 using key::same_key;
 
-constexpr std::size_t max_depth = 128;
+constexpr std::size_t MAX_DEPTH = 128;
 /// Nodes of the document's own text; far beyond any real description (the
 /// largest measured holds about 174,000), and low enough that the tree of a
 /// refused document never grows past a bounded size.
-constexpr std::size_t max_nodes = std::size_t{1} << 22;
+constexpr std::size_t MAX_NODES = std::size_t{1} << 22;
 /// Nodes that aliases add to the tree, each a copy of an anchored node.
-constexpr std::size_t max_expanded_nodes = 100'000;
+constexpr std::size_t MAX_EXPANDED_NODES = 100'000;
 // Each anchor keeps its own copy of its node, so nested anchors multiply
 // copying work as aliases do; this bound is far beyond what real files anchor.
-constexpr std::size_t max_anchored_nodes = 1'000'000;
+constexpr std::size_t MAX_ANCHORED_NODES = 1'000'000;
 /// From this size on, a first pass counts the items of every collection, so
 /// that each is allocated once at its final size: growing vectors would hold
 /// up to three times the tree. Below it, the slack is small in absolute terms.
-constexpr std::size_t counted_text_size = std::size_t{1} << 20;
+constexpr std::size_t COUNTED_TEXT_SIZE = std::size_t{1} << 20;
 // One anchored node can be as long as the text, and every alias copies it:
 // what aliases add is counted in bytes of scalar and tag text too.
-constexpr std::size_t max_expanded_bytes = std::size_t{16} << 20;
+constexpr std::size_t MAX_EXPANDED_BYTES = std::size_t{16} << 20;
 // Up to this many keys a new key is compared with each one before it;
 // beyond, a mapping keeps an index of its keys by hash.
-constexpr std::size_t scanned_keys = 16;
+constexpr std::size_t SCANNED_KEYS = 16;
 
 /// Where a node starts, zero-based as the parser counts.
 struct Mark {
@@ -103,7 +103,7 @@ struct Frame {
     Mapping entries;
     bool has_key = false;
     Value key;  // a mapping key still waiting for its value
-    /// Key hash to entry, kept once the mapping has more than `scanned_keys` keys.
+    /// Key hash to entry, kept once the mapping has more than `SCANNED_KEYS` keys.
     std::unordered_multimap<std::size_t, std::size_t> key_index;
 
     void open(bool sequence, std::string_view tag_text, std::string_view anchor_text, const Mark& mark,
@@ -137,7 +137,7 @@ struct Frame {
 
     /// Whether `candidate` is a key of this mapping already.
     bool has_key_like(const Value& candidate) {
-        if (entries.size() <= scanned_keys) {
+        if (entries.size() <= SCANNED_KEYS) {
             for (const Entry& entry : entries)
                 if (same_key(entry.key, candidate)) return true;
             return false;
@@ -268,8 +268,8 @@ Result<void> Reader::Memory::place(Value value, std::size_t height, const Mark& 
 Result<void> Reader::Memory::remember(std::string_view anchor, const Value& value, std::size_t count,
                                       std::size_t height, std::size_t size, const Mark& mark) {
     anchored_nodes += count;
-    if (anchored_nodes > max_anchored_nodes)
-        return fail("anchors hold more than " + std::to_string(max_anchored_nodes) + " nodes" + position(mark));
+    if (anchored_nodes > MAX_ANCHORED_NODES)
+        return fail("anchors hold more than " + std::to_string(MAX_ANCHORED_NODES) + " nodes" + position(mark));
     anchors.insert_or_assign(std::string(anchor), Anchored{value, count, height, size});
     return {};
 }
@@ -286,22 +286,22 @@ Result<void> Reader::Memory::on_event(const Event& event) {
             const Anchored& anchored = found->second;
             // Only what the copies add counts here: the document's own nodes
             // have their own bound.
-            if (expanded_nodes + anchored.nodes > max_expanded_nodes)
-                return fail("aliases expand to more than " + std::to_string(max_expanded_nodes) + " nodes" +
+            if (expanded_nodes + anchored.nodes > MAX_EXPANDED_NODES)
+                return fail("aliases expand to more than " + std::to_string(MAX_EXPANDED_NODES) + " nodes" +
                             position(mark));
-            if (expanded_bytes + anchored.bytes > max_expanded_bytes)
-                return fail("aliases expand to more than " + std::to_string(max_expanded_bytes) + " bytes" +
+            if (expanded_bytes + anchored.bytes > MAX_EXPANDED_BYTES)
+                return fail("aliases expand to more than " + std::to_string(MAX_EXPANDED_BYTES) + " bytes" +
                             position(mark));
-            if (depth + anchored.height > max_depth)
-                return fail("nesting deeper than " + std::to_string(max_depth) + " levels" + position(mark));
+            if (depth + anchored.height > MAX_DEPTH)
+                return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels" + position(mark));
             expanded_nodes += anchored.nodes;
             bytes += anchored.bytes;
             expanded_bytes += anchored.bytes;
             return place(anchored.value, anchored.height, mark);
         }
         case Event::Kind::scalar: {
-            if (++nodes > max_nodes)
-                return fail("the document holds more than " + std::to_string(max_nodes) + " nodes" + position(mark));
+            if (++nodes > MAX_NODES)
+                return fail("the document holds more than " + std::to_string(MAX_NODES) + " nodes" + position(mark));
             auto value = scalar_value(event);
             if (!value) return fail(value.error().message + position(mark));
             const std::size_t size = event.text.size() + event.tag.size();
@@ -312,10 +312,10 @@ Result<void> Reader::Memory::on_event(const Event& event) {
         case Event::Kind::sequence_start:
         case Event::Kind::mapping_start: {
             // Checked before the collection opens, so no deeper input is ever read.
-            if (depth >= max_depth)
-                return fail("nesting deeper than " + std::to_string(max_depth) + " levels" + position(mark));
-            if (++nodes > max_nodes)
-                return fail("the document holds more than " + std::to_string(max_nodes) + " nodes" + position(mark));
+            if (depth >= MAX_DEPTH)
+                return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels" + position(mark));
+            if (++nodes > MAX_NODES)
+                return fail("the document holds more than " + std::to_string(MAX_NODES) + " nodes" + position(mark));
             if (has_control(event.tag)) return fail("control character in a tag" + position(mark));
             const bool is_sequence = event.kind == Event::Kind::sequence_start;
             const std::size_t expected = next_count < counts.size() ? counts[next_count++] : 0;
@@ -613,13 +613,13 @@ Result<std::vector<std::uint32_t>> count_items(Parser& parser) {
             case Event::Kind::alias:
             case Event::Kind::sequence_start:
             case Event::Kind::mapping_start:
-                if (event.kind != Event::Kind::alias && ++nodes > max_nodes)
-                    return fail("the document holds more than " + std::to_string(max_nodes) + " nodes" +
+                if (event.kind != Event::Kind::alias && ++nodes > MAX_NODES)
+                    return fail("the document holds more than " + std::to_string(MAX_NODES) + " nodes" +
                                 position(event.mark));
                 if (!open.empty()) ++counts[open.back()];
                 if (event.kind == Event::Kind::sequence_start || event.kind == Event::Kind::mapping_start) {
-                    if (open.size() >= max_depth)
-                        return fail("nesting deeper than " + std::to_string(max_depth) + " levels" +
+                    if (open.size() >= MAX_DEPTH)
+                        return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels" +
                                     position(event.mark));
                     open.push_back(counts.size());
                     counts.push_back(0);
@@ -670,7 +670,7 @@ Result<std::optional<Value>> Reader::read_root(std::string_view text) {
         if (const auto control = first_control(text); control != std::string_view::npos)
             return fail("control character " + std::to_string(static_cast<int>(text[control])) + " at byte " +
                         std::to_string(control));
-        if (text.size() >= counted_text_size) {
+        if (text.size() >= COUNTED_TEXT_SIZE) {
             TRY(parser.start(text));
             memory.counts = TRY(count_items(parser));
         }

@@ -36,14 +36,14 @@ struct VerbatimTags {
     std::vector<std::string> tags{};
 };
 
-constexpr std::string_view core_prefix = "tag:yaml.org,2002:";
+constexpr std::string_view CORE_PREFIX = "tag:yaml.org,2002:";
 
 /// The emitter writes a tag under its "!" or "!!" handle as the handle and
 /// the rest, keeping ",", "[" and "]", where the reader ends the short form.
 bool short_form_breaks(std::string_view tag) {
     std::string_view rest;
-    if (tag.starts_with(core_prefix)) {
-        rest = tag.substr(core_prefix.size());
+    if (tag.starts_with(CORE_PREFIX)) {
+        rest = tag.substr(CORE_PREFIX.size());
     } else if (tag.starts_with('!')) {
         rest = tag.substr(1);
     } else {

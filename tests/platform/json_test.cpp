@@ -86,11 +86,11 @@ std::string nested_objects(std::size_t levels) {
 
 TEST(JsonRead, BoundsTheNestingDepth) {
     for (const auto& make : {nested_arrays, nested_objects}) {
-        const auto deepest = read(make(max_depth));
+        const auto deepest = read(make(MAX_DEPTH));
         ASSERT_TRUE(deepest) << deepest.error().message;
         // One level past the bound, and a hostile depth that would exhaust the
         // stack if the tree were built, both stop at the bound.
-        for (const std::size_t levels : {max_depth + 1, std::size_t{100'000}}) {
+        for (const std::size_t levels : {MAX_DEPTH + 1, std::size_t{100'000}}) {
             SCOPED_TRACE(levels);
             const auto value = read(make(levels));
             ASSERT_FALSE(value);
@@ -113,18 +113,18 @@ TEST(JsonRead, KeepsOnlyTheTopLevelWhenAsked) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
-        const auto value = read(text, Keep::top_level);
+        const auto value = read(text, Keep::TopLevel);
         ASSERT_TRUE(value) << value.error().message;
         EXPECT_EQ(*value, expected);
     }
     // The text below the top level is still checked whole.
     for (const std::string text : {"{\"a\": [1, }", "{\"a\": {\"b\": 1}} x", "[[\"\xff\"]]"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(read(text, Keep::top_level));
+        EXPECT_FALSE(read(text, Keep::TopLevel));
     }
     for (const auto& make : {nested_arrays, nested_objects}) {
-        EXPECT_TRUE(read(make(max_depth), Keep::top_level));
-        EXPECT_EQ(read(make(max_depth + 1), Keep::top_level).error().message, "nesting deeper than 512 levels");
+        EXPECT_TRUE(read(make(MAX_DEPTH), Keep::TopLevel));
+        EXPECT_EQ(read(make(MAX_DEPTH + 1), Keep::TopLevel).error().message, "nesting deeper than 512 levels");
     }
 }
 

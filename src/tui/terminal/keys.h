@@ -66,9 +66,6 @@ public:
     /// a key. A longer one is a single `OtherEvent`, and its rest is dropped
     /// as it comes instead of waiting in memory.
     static constexpr std::size_t MAX_SEQUENCE_BYTES = 256;
-    /// The lower-case spelling of `MAX_SEQUENCE_BYTES`, kept only while
-    /// fuzz/keys.cpp still uses it.
-    static constexpr std::size_t max_sequence_bytes = MAX_SEQUENCE_BYTES;
 
     /// The events that `bytes` complete, in order.
     [[nodiscard]] std::vector<Event> feed(std::string_view bytes);

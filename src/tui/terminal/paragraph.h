@@ -20,9 +20,6 @@ enum class Wrap {
     Words,
     /// One row per line, cut at the right edge.
     None,
-    /// The lower-case spelling of `Words`, kept only while fuzz/markdown.cpp
-    /// still uses it.
-    words = Words,
 };
 
 /// Lines of text, wrapped or cut, scrolled vertically.
