@@ -167,6 +167,16 @@ std::vector<Event> KeyDecoder::feed(std::string_view bytes) {
     // Only an unfinished sequence waits, and it is shorter than the longest
     // kept: a read costs its own length and that sequence at most.
     pending_ += bytes;
+    return decode(false);
+}
+
+std::vector<Event> KeyDecoder::time_out() {
+    auto events = decode(true);
+    dropping_ = false;
+    return events;
+}
+
+std::vector<Event> KeyDecoder::decode(bool timed_out) {
     std::vector<Event> events;
     std::string_view rest = pending_;
     while (!rest.empty()) {
@@ -174,31 +184,14 @@ std::vector<Event> KeyDecoder::feed(std::string_view bytes) {
             drop_overlong(rest);
             continue;
         }
-        const Parsed parsed = parse(rest, false);
+        // After a time-out every byte makes an event: nothing more will come.
+        const Parsed parsed = parse(rest, timed_out);
         if (parsed.length == 0) break;
         events.push_back(parsed.event);
         rest.remove_prefix(parsed.length);
         dropping_ = parsed.overlong;
     }
     pending_.erase(0, pending_.size() - rest.size());
-    return events;
-}
-
-std::vector<Event> KeyDecoder::time_out() {
-    std::vector<Event> events;
-    std::string_view rest = pending_;
-    while (!rest.empty()) {
-        if (dropping_) {
-            drop_overlong(rest);
-            continue;
-        }
-        const Parsed parsed = parse(rest, true);
-        events.push_back(parsed.event);
-        rest.remove_prefix(parsed.length);
-        dropping_ = parsed.overlong;
-    }
-    pending_.clear();
-    dropping_ = false;
     return events;
 }
 

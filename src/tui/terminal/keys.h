@@ -77,6 +77,9 @@ public:
     [[nodiscard]] std::size_t pending_bytes() const { return pending_.size(); }
 
 private:
+    /// The events of what is pending, as far as it reads; `timed_out` reads
+    /// it to the end.
+    [[nodiscard]] std::vector<Event> decode(bool timed_out);
     void drop_overlong(std::string_view& rest);
 
     std::string pending_;
