@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/values.h"
+
 namespace tavrin_workflow {
 namespace {
 
@@ -39,14 +41,7 @@ void expect_cases(const std::vector<Case>& cases) {
 namespace yaml_values {
 
 using namespace yaml;
-
-Value s(std::string text) { return Value{std::move(text)}; }
-Value u(std::uint64_t number) { return Value{number}; }
-Value i(std::int64_t number) { return Value{number}; }
-Value b(bool flag) { return Value{flag}; }
-Value null() { return Value{Null{}}; }
-Value seq(Sequence items) { return Value{std::move(items)}; }
-Value map(Mapping entries) { return Value{std::move(entries)}; }
+using namespace testing::yaml_values;
 
 TEST(YamlFields, ReadTheKindAskedForThroughEveryTag) {
     const auto twice = tagged("!outer", tagged("!inner", s("deep")));
@@ -111,13 +106,7 @@ TEST(YamlFields, NullIsLookedForThroughTags) {
 namespace json_values {
 
 using namespace json;
-
-Value s(std::string text) { return Value{std::move(text)}; }
-Value u(std::uint64_t number) { return Value{number}; }
-Value i(std::int64_t number) { return Value{number}; }
-Value f(double number) { return Value{number}; }
-Value b(bool flag) { return Value{flag}; }
-Value null() { return Value{Null{}}; }
+using namespace testing::json_values;
 
 TEST(JsonFields, ReadTheKindAskedForOrNameTheField) {
     const Object issue{{"id", u(7)}, {"number", u(3)}, {"html_url", s("https://github.com/o/r/issues/3")}};

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/values.h"
+
 namespace tavrin_workflow::json {
 namespace {
 
-Value s(std::string text) { return Value{std::move(text)}; }
-Value u(std::uint64_t number) { return Value{number}; }
-Value i(std::int64_t number) { return Value{number}; }
-Value f(double number) { return Value{number}; }
-Value b(bool flag) { return Value{flag}; }
-Value null() { return Value{Null{}}; }
-Value arr(std::vector<Value> items) { return Value{Array(std::move(items))}; }
-Value obj(std::vector<std::pair<std::string, Value>> members) {
-    Object object;
-    for (auto& [key, value] : members) object.emplace(std::move(key), std::move(value));
-    return Value{std::move(object)};
-}
+using namespace testing::json_values;
 
 struct ReadCase {
     std::string text;

@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/values.h"
+
 namespace tavrin_workflow::yaml {
 namespace {
 
-Value s(std::string text) { return Value{std::move(text)}; }
-Value u(std::uint64_t number) { return Value{number}; }
-Value i(std::int64_t number) { return Value{number}; }
-Value f(double number) { return Value{number}; }
-Value b(bool flag) { return Value{flag}; }
-Value null() { return Value{Null{}}; }
-Value seq(std::vector<Value> items) { return Value{Sequence(std::move(items))}; }
-Value map(Mapping entries) { return Value{std::move(entries)}; }
+using namespace testing::yaml_values;
 
 struct ReadCase {
     std::string text;
