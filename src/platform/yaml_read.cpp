@@ -78,6 +78,9 @@ struct Event {
     std::string_view tag;     // resolved, empty when the node has none
     std::string_view anchor;  // empty when the node has none
     bool plain = false;
+    /// Taken from the text as it stands, with no escapes: anything but a
+    /// double-quoted scalar.
+    bool verbatim = false;
     Mark mark;
 };
 
@@ -211,6 +214,15 @@ struct Reader::Memory {
 
 namespace {
 
+/// Whether `text` holds a C0 control character other than tab, line feed
+/// and carriage return.
+bool holds_control(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+    });
+}
+
 /// Whether a tag holds a control character, as "%00" or "%1C" spells one:
 /// it could not be written back as the same tag.
 bool has_control(std::string_view tag) {
@@ -302,6 +314,12 @@ Result<void> Reader::Memory::on_event(const Event& event) {
         case Event::Kind::scalar: {
             if (++nodes > MAX_NODES)
                 return fail("the document holds more than " + std::to_string(MAX_NODES) + " nodes" + position(mark));
+            // The text holds no control character, so neither can a value
+            // taken from it without escapes. The parser has been seen to
+            // hand out a block scalar of bytes it never wrote; refusing such
+            // a value keeps them out of anything written back.
+            if (event.verbatim && holds_control(event.text))
+                return fail("control character in a scalar" + position(mark));
             auto value = scalar_value(event);
             if (!value) return fail(value.error().message + position(mark));
             const std::size_t size = event.text.size() + event.tag.size();
@@ -558,6 +576,7 @@ private:
                 event.tag = text_of(raw.scalar.tag);
                 event.anchor = text_of(raw.scalar.anchor);
                 event.plain = !raw.scalar.value || fy_token_scalar_style(raw.scalar.value) == FYSS_PLAIN;
+                event.verbatim = !raw.scalar.value || fy_token_scalar_style(raw.scalar.value) != FYSS_DOUBLE_QUOTED;
                 if (ends_text_without_break(raw)) event.text.remove_suffix(1);
                 if (fy_token_scalar_style(raw.scalar.value) == FYSS_SINGLE_QUOTED) {
                     const std::string_view source = source_of(raw.scalar.value);

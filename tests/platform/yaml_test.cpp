@@ -123,6 +123,8 @@ TEST(YamlRead, RejectsBrokenOrAmbiguousDocuments) {
         "a: \x01\n",
         "a: \"\x1b\"\n",
         std::string("!!!N\0!local ", 12),
+        // A block scalar the parser fills with bytes it never wrote.
+        " - |+\n \"ke!- \n  foldvag- |+vag- |+18446744073709551616 |+\n  - |+",
     };
     for (const auto& text : texts) {
         const auto value = read(text);
