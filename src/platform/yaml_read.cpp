@@ -314,12 +314,13 @@ Result<void> Reader::Memory::on_event(const Event& event) {
         case Event::Kind::scalar: {
             if (++nodes > MAX_NODES)
                 return fail("the document holds more than " + std::to_string(MAX_NODES) + " nodes" + position(mark));
-            // The text holds no control character, so neither can a value
-            // taken from it without escapes. The parser has been seen to
-            // hand out a block scalar of bytes it never wrote; refusing such
-            // a value keeps them out of anything written back.
-            if (event.verbatim && holds_control(event.text))
-                return fail("control character in a scalar" + position(mark));
+            // The text is UTF-8 and holds no control character, so a value
+            // taken from it without escapes is and holds none either. The
+            // parser has been seen to hand out a block scalar of bytes it
+            // never wrote; refusing such a value keeps them out of anything
+            // written back.
+            if (event.verbatim && (holds_control(event.text) || !text::is_valid_utf8(event.text)))
+                return fail("a scalar the parser did not read from the text" + position(mark));
             auto value = scalar_value(event);
             if (!value) return fail(value.error().message + position(mark));
             const std::size_t size = event.text.size() + event.tag.size();
