@@ -50,6 +50,18 @@ void draw(term::Terminal& terminal, const tui::AppState& state, tui::FrameCache&
         throw std::runtime_error("draw failed");
 }
 
+/// The interface as the loop holds it, its first frame drawn.
+struct Interface {
+    tui::AppState state;
+    tui::FrameCache cache{};
+    term::Terminal terminal = memory_terminal(term::Output::memory());
+
+    explicit Interface(tui::AppState loaded) : state(std::move(loaded)) { draw(); }
+    void draw() { ::draw(terminal, state, cache); }
+};
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 double median_floor_seconds(const ScaleRepository& repository) {
     std::vector<double> runs(5);
     for (double& run : runs) run = read_floor_seconds(repository.root(), BOTH);
@@ -70,13 +82,10 @@ void TvrFirstFrame(benchmark::State& bench) {
         for (auto _ : bench) {
             const double floor = read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
-            tui::AppState state{.items = tui::load_items(repository.root()).value()};
-            tui::FrameCache cache;
-            auto terminal = memory_terminal(term::Output::memory());
-            draw(terminal, state, cache);
-            const std::chrono::duration<double> taken = Clock::now() - start;
-            bench.SetIterationTime(taken.count());
-            pairs.add(floor, taken.count());
+            const Interface shown(tui::AppState{.items = tui::load_items(repository.root()).value()});
+            const double taken = seconds_since(start);
+            bench.SetIterationTime(taken);
+            pairs.add(floor, taken);
         }
         pairs.report(bench);
     } catch (const std::exception& error) {
@@ -89,14 +98,11 @@ BENCHMARK(TvrFirstFrame)->Apply(scale_args)->UseManualTime()->Unit(benchmark::kM
 void TvrKeyJ(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
-        tui::AppState state{.items = tui::load_items(repository.root()).value()};
-        tui::FrameCache cache;
-        auto terminal = memory_terminal(term::Output::memory());
-        draw(terminal, state, cache);
+        Interface shown(tui::AppState{.items = tui::load_items(repository.root()).value()});
         const term::KeyEvent j{term::KeyCode::character('j')};
         for (auto _ : bench) {
-            (void)tui::handle_key(state, j);
-            draw(terminal, state, cache);
+            (void)tui::handle_key(shown.state, j);
+            shown.draw();
         }
         bench.counters["floor_ms"] = median_floor_seconds(repository) * 1e3;
     } catch (const std::exception& error) {
@@ -134,8 +140,6 @@ void TvrIdleTurn(benchmark::State& bench) {
 }
 BENCHMARK(TvrIdleTurn)->Apply(scale_args)->Unit(benchmark::kMillisecond);
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 /// One press of the status key in the item list, as the loop handles it:
 /// the key, the write, the reload of every item and the frame after it;
 /// against reading every status file. Each press changes one item on disk,
@@ -143,20 +147,17 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 void TvrStatusKey(benchmark::State& bench) {
     try {
         const auto& repository = scale_repository(static_cast<std::size_t>(bench.range(0)));
-        tui::AppState state{.items = tui::load_items(repository.root()).value()};
-        tui::FrameCache cache;
-        auto terminal = memory_terminal(term::Output::memory());
-        draw(terminal, state, cache);
+        Interface shown(tui::AppState{.items = tui::load_items(repository.root()).value()});
         const term::KeyEvent s{term::KeyCode::character('s')};
         PairedRuns runs;
         for (auto _ : bench) {
             const double floor = read_floor_seconds(repository.root(), BOTH);
             const auto start = Clock::now();
-            if (tui::handle_key(state, s) != tui::KeyAction::CycleStatus)
+            if (tui::handle_key(shown.state, s) != tui::KeyAction::CycleStatus)
                 throw std::runtime_error("not the status key");
-            cache.forget();
-            if (!tui::cycle_status(state, repository.root())) throw std::runtime_error("status key failed");
-            draw(terminal, state, cache);
+            shown.cache.forget();
+            if (!tui::cycle_status(shown.state, repository.root())) throw std::runtime_error("status key failed");
+            shown.draw();
             const double taken = seconds_since(start);
             bench.SetIterationTime(taken);
             runs.add(floor, taken);
@@ -212,8 +213,9 @@ std::string large_document(std::size_t bytes) {
     return text;
 }
 
-/// One `j` in the preview of a workstream's `bytes`-byte spec: the key and
-/// the frame after it; against reading the spec, which every frame does.
+/// One `j` in the preview of a workstream's `spec.md` of `bytes` bytes: the
+/// key and the frame after it; against reading that document, which every
+/// frame does.
 void TvrScrollStep(benchmark::State& bench) {
     namespace fs = std::filesystem;
     const auto bytes = static_cast<std::size_t>(bench.range(0));
@@ -224,19 +226,17 @@ void TvrScrollStep(benchmark::State& bench) {
         fs::create_directories(folder);
         std::ofstream(folder / "STATUS.md") << "---\nstatus: open\nsummary: Scroll\nupdated: 2025-01-01\n---\n";
         std::ofstream(folder / "spec.md") << large_document(bytes);
-        tui::AppState state{.items = tui::load_items(root).value(), .artifact_index = 1, .focus = tui::Pane::Preview};
-        tui::FrameCache cache;
-        auto terminal = memory_terminal(term::Output::memory());
-        draw(terminal, state, cache);
+        Interface shown(
+            tui::AppState{.items = tui::load_items(root).value(), .artifact_index = 1, .focus = tui::Pane::Preview});
         const term::KeyEvent j{term::KeyCode::character('j')};
         PairedRuns runs;
         for (auto _ : bench) {
             auto start = Clock::now();
-            if (!files::read_text(folder / "spec.md")) throw std::runtime_error("cannot read the spec");
+            if (!files::read_text(folder / "spec.md")) throw std::runtime_error("cannot read the document");
             const double floor = seconds_since(start);
             start = Clock::now();
-            (void)tui::handle_key(state, j);
-            draw(terminal, state, cache);
+            (void)tui::handle_key(shown.state, j);
+            shown.draw();
             const double taken = seconds_since(start);
             bench.SetIterationTime(taken);
             runs.add(floor, taken);

@@ -321,7 +321,7 @@ Result<path> resolve_links(const path& file) {
         path next = resolved / component;
         struct stat info {};
         if (::lstat(next.c_str(), &info) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return last_os_error();
+            if (!is_absence(errno)) return last_os_error();
             resolved = std::move(next);
             continue;
         }
@@ -470,16 +470,13 @@ void remove_created_directories(const std::vector<path>& created) noexcept {
 }
 
 Result<std::optional<FileType>> status_if_present(const path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0) return file_type(info.st_mode);
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    return last_os_error();
+    return status_if_present(working_directory(), file.c_str());
 }
 
 Result<std::optional<FileType>> status_if_present(const Directory& directory, const char* name) {
     struct stat info {};
     if (::fstatat(directory.fd_.get(), name, &info, 0) == 0) return file_type(info.st_mode);
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (is_absence(errno)) return std::nullopt;
     return last_os_error();
 }
 

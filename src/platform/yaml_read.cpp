@@ -214,13 +214,14 @@ struct Reader::Memory {
 
 namespace {
 
-/// Whether `text` holds a C0 control character other than tab, line feed
-/// and carriage return.
-bool holds_control(std::string_view text) {
-    return std::ranges::any_of(text, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
-    });
+/// The first C0 control character other than tab, line feed and carriage
+/// return, which YAML allows neither as text nor inside a quoted scalar.
+std::size_t first_control(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return at;
+    }
+    return std::string_view::npos;
 }
 
 /// Whether a tag holds a control character, as "%00" or "%1C" spells one:
@@ -319,7 +320,8 @@ Result<void> Reader::Memory::on_event(const Event& event) {
             // parser has been seen to hand out a block scalar of bytes it
             // never wrote; refusing such a value keeps them out of anything
             // written back.
-            if (event.verbatim && (holds_control(event.text) || !text::is_valid_utf8(event.text)))
+            if (event.verbatim &&
+                (first_control(event.text) != std::string_view::npos || !text::is_valid_utf8(event.text)))
                 return fail("a scalar the parser did not read from the text" + position(mark));
             auto value = scalar_value(event);
             if (!value) return fail(value.error().message + position(mark));
@@ -654,16 +656,6 @@ Result<std::vector<std::uint32_t>> count_items(Parser& parser) {
         }
     }));
     return counts;
-}
-
-/// The first C0 control character other than tab, line feed and carriage
-/// return, which YAML allows neither as text nor inside a quoted scalar.
-std::size_t first_control(std::string_view text) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return at;
-    }
-    return std::string_view::npos;
 }
 
 }  // namespace
